@@ -1,0 +1,35 @@
+#include "MainWindow.h"
+
+#include "JobSettings.h"
+#include "Platform.h"
+#include "ProgramTexts.h"
+
+#include <QComboBox>
+#include <QMenu>
+
+namespace {
+// picM's design size: 510 x 435 twips. Every composition resizes it.
+constexpr int CanvasDesignWidth = 34;
+constexpr int CanvasDesignHeight = 29;
+}
+
+MainWindow::MainWindow(JobSettings &settings, const Platform &platform, QWidget *parent)
+    : QWidget(parent),
+      ui_(),
+      picM_(CanvasDesignWidth, CanvasDesignHeight),
+      mLst_(nullptr),
+      status_(ui_),
+      borderChoice_(ui_, settings, platform.programFolder),
+      startUp_(ui_, settings, platform.programFolder, [this] { borderChoice_.cmbBK_Click(); })
+{
+    ui_.setupUi(this);
+    status_.ShowStatus(ProgramInfoLine);
+
+    mLst_ = new QMenu(this);
+    mLst_->addAction(ui_.mDel);
+    mLst_->addAction(ui_.mClr);
+
+    connect(ui_.cmbBK, &QComboBox::activated, this, [this] { borderChoice_.cmbBK_Click(); });
+
+    startUp_.Form_Load();
+}

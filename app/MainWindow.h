@@ -1,0 +1,35 @@
+#pragma once
+
+#include "BorderChoice.h"
+#include "Canvas.h"
+#include "MainStatusLine.h"
+#include "StartUp.h"
+#include "ui_frmMain.h"
+
+#include <QWidget>
+
+struct JobSettings;
+struct Platform;
+class QMenu;
+
+// The main window frmMain: the form, the hidden canvas picM and the
+// controllers that handle the form's events.
+class MainWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    MainWindow(JobSettings &settings, const Platform &platform, QWidget *parent = nullptr);
+
+    Ui::frmMain &Form() { return ui_; }
+    Canvas &picM() { return picM_; }
+    QMenu &mLst() { return *mLst_; }
+
+private:
+    Ui::frmMain ui_;
+    Canvas picM_;
+    QMenu *mLst_;
+    MainStatusLine status_;
+    BorderChoice borderChoice_;
+    StartUp startUp_;
+};

@@ -1,0 +1,8 @@
+#include "ExecutableFolder.h"
+
+#include <QCoreApplication>
+
+QString ExecutableFolder::Path() const
+{
+    return QCoreApplication::applicationDirPath();
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QFont>
+
+// The window layouts are drawn for a 9-point face that has Chinese glyphs.
+QFont InterfaceFont();

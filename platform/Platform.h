@@ -1,0 +1,14 @@
+#pragma once
+
+class MessageBoxes;
+class ProgramFolder;
+class ScreenMetrics;
+
+// The desktop services a window needs, handed in by whoever builds it:
+// the real ones from main(), fakes from the tests.
+struct Platform
+{
+    MessageBoxes &messages;
+    const ProgramFolder &programFolder;
+    const ScreenMetrics &screen;
+};

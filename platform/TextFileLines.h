@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Reads a small text file line by line. The text is taken as UTF-8; a file
+// that is not valid UTF-8 is taken as GBK, the code page in which such lists
+// were written on Chinese desktops. Only the line ending (CR LF or LF) is
+// removed from each line: no trimming, and a blank line gives an empty entry.
+// Gives nothing when the path is not a readable regular file.
+std::optional<QStringList> ReadTextFileLines(const QString &path);

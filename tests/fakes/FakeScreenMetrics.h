@@ -1,0 +1,11 @@
+#pragma once
+
+#include "ScreenMetrics.h"
+
+// A 96-DPI screen.
+class FakeScreenMetrics : public ScreenMetrics
+{
+public:
+    double TwipsPerPixelX() const override { return 15.0; }
+    double TwipsPerPixelY() const override { return 15.0; }
+};

@@ -1,0 +1,298 @@
+#include "FakeMessageBoxes.h"
+#include "FakeProgramFolder.h"
+#include "FakeScreenMetrics.h"
+#include "InterfaceFont.h"
+#include "JobSettings.h"
+#include "MainWindow.h"
+#include "Platform.h"
+#include "PositionList.h"
+#include "TextFileLines.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+// The main window started on a program folder of its own, which holds the
+// given bk/bk.ini (none when bkIni is null).
+struct StartedWindow
+{
+    explicit StartedWindow(const QByteArray *bkIni, const std::function<void(QDir)> &prepare = {})
+        : folder(dir.path()), platform{messages, folder, screen}
+    {
+        QDir programFolder(dir.path());
+        if (bkIni) {
+            programFolder.mkdir("bk");
+            QFile file(programFolder.filePath("bk/bk.ini"));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(*bkIni);
+        }
+        if (prepare)
+            prepare(programFolder);
+        window = std::make_unique<MainWindow>(settings, platform);
+    }
+
+    QTemporaryDir dir;
+    FakeMessageBoxes messages;
+    FakeProgramFolder folder;
+    FakeScreenMetrics screen;
+    Platform platform;
+    JobSettings settings;
+    std::unique_ptr<MainWindow> window;
+};
+
+QStringList Entries(const QComboBox &box)
+{
+    QStringList entries;
+    for (int i = 0; i < box.count(); ++i)
+        entries << box.itemText(i);
+    return entries;
+}
+}
+
+class TestStartUp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void settingsStartValues();
+    void borderList_data();
+    void borderList();
+    void borderListFileThatIsAFolder();
+    void positionLists();
+    void typedPositionGivesNoIndex();
+    void windowAtStart();
+    void layout_data();
+    void layout();
+    void shippedBordersHaveTransparentMiddles();
+};
+
+void TestStartUp::initTestCase()
+{
+    QApplication::setFont(InterfaceFont());
+}
+
+void TestStartUp::settingsStartValues()
+{
+    const QByteArray bkIni("无边框\r\n");
+    StartedWindow started(&bkIni);
+    const JobSettings &s = started.settings;
+    const QString folder = started.dir.path();
+
+    QCOMPARE(s.ChosenFolder, folder);
+    QCOMPARE(s.OutputFolder, folder + "/图片输出");
+    QCOMPARE(s.CurrentImagePath, QString());
+    QCOMPARE(s.FileNamePrefix, QString("QZPic"));
+    QCOMPARE(s.ErrorLog, QString("在本次操作过程中产生下列错误,敬请检查相关图片:\r\n"));
+    QCOMPARE(s.DialogMode, qint16(0));
+    QCOMPARE(s.ViewerSource, qint16(0));
+    QCOMPARE(s.ErrorFlag, false);
+    QCOMPARE(s.WatermarkImagePath, QString());
+    QCOMPARE(s.WatermarkText, QString());
+    QCOMPARE(s.WatermarkFontSize, qint16(9));
+    QCOMPARE(s.WatermarkColor, 0);
+    QCOMPARE(started.window->Form().lOut->text(), "输出文件夹:" + folder + "/图片输出");
+    QVERIFY(started.messages.shown.isEmpty());
+}
+
+void TestStartUp::borderList_data()
+{
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<QByteArray>("bkIni");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("shownText");
+    QTest::addColumn<QString>("borderName");  // "<bk>" stands for the program's bk folder
+
+    QTest::newRow("no border first") << true << QByteArray("无边框\r\n胶片\r\n")
+                                     << QStringList{"无边框", "胶片"} << "无边框" << "无边框";
+    QTest::newRow("border first") << true << QByteArray("胶片\r\n无边框\r\n")
+                                  << QStringList{"胶片", "无边框"} << "胶片" << "<bk>/胶片.png";
+    QTest::newRow("blank line") << true << QByteArray("无边框\r\n\r\n胶片\r\n")
+                                << QStringList{"无边框", "", "胶片"} << "无边框" << "无边框";
+    QTest::newRow("LF only") << true << QByteArray("无边框\n胶片\n")
+                             << QStringList{"无边框", "胶片"} << "无边框" << "无边框";
+    QTest::newRow("GBK") << true << QByteArray("\xBD\xF0\xC9\xAB\r\n\xCE\xDE\xB1\xDF\xBF\xF2\r\n")
+                         << QStringList{"金色", "无边框"} << "金色" << "<bk>/金色.png";
+    QTest::newRow("missing") << false << QByteArray() << QStringList{} << "无边框" << "";
+    QTest::newRow("empty") << true << QByteArray() << QStringList{} << "无边框" << "";
+}
+
+void TestStartUp::borderList()
+{
+    QFETCH(bool, fileExists);
+    QFETCH(QByteArray, bkIni);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, shownText);
+    QFETCH(QString, borderName);
+
+    StartedWindow started(fileExists ? &bkIni : nullptr);
+    const QComboBox &cmbBK = *started.window->Form().cmbBK;
+    QCOMPARE(Entries(cmbBK), entries);
+    QCOMPARE(cmbBK.currentText(), shownText);
+    QCOMPARE(started.settings.BorderName, borderName.replace("<bk>", started.dir.path() + "/bk"));
+    QVERIFY(started.messages.shown.isEmpty());
+}
+
+void TestStartUp::borderListFileThatIsAFolder()
+{
+    StartedWindow started(nullptr, [](QDir programFolder) { programFolder.mkpath("bk/bk.ini"); });
+    QVERIFY(QFileInfo(started.dir.filePath("bk/bk.ini")).isDir());
+    const Ui::frmMain &form = started.window->Form();
+    QCOMPARE(form.cmbBK->count(), 0);
+    QCOMPARE(form.cmbBK->currentText(), QString("无边框"));
+    QCOMPARE(started.settings.BorderName, QString());
+    QCOMPARE(form.lOut->text(), "输出文件夹:" + started.dir.path() + "/图片输出");
+}
+
+void TestStartUp::positionLists()
+{
+    StartedWindow started(nullptr);
+    const Ui::frmMain &form = started.window->Form();
+    const QStringList positions{"右下", "左下", "左上", "右上", "居中"};
+    QCOMPARE(Entries(*form.cmbPos), positions);
+    QCOMPARE(Entries(*form.cmbPosImg), positions);
+    QCOMPARE(SelectedPositionIndex(*form.cmbPos), 0);
+    QCOMPARE(SelectedPositionIndex(*form.cmbPosImg), 4);
+}
+
+void TestStartUp::typedPositionGivesNoIndex()
+{
+    StartedWindow started(nullptr);
+    started.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(started.window.get()));
+    QComboBox &cmbPos = *started.window->Form().cmbPos;
+
+    cmbPos.lineEdit()->selectAll();
+    QTest::keyClicks(cmbPos.lineEdit(), "mid");
+    QCOMPARE(SelectedPositionIndex(cmbPos), -1);
+    QTest::keyClick(cmbPos.lineEdit(), Qt::Key_Return);
+    QCOMPARE(SelectedPositionIndex(cmbPos), -1);
+    QCOMPARE(cmbPos.count(), 5);
+
+    cmbPos.setCurrentIndex(2);
+    QCOMPARE(SelectedPositionIndex(cmbPos), 2);
+}
+
+void TestStartUp::windowAtStart()
+{
+    StartedWindow started(nullptr);
+    MainWindow &window = *started.window;
+    const Ui::frmMain &form = window.Form();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QCOMPARE(window.windowTitle(), QString("ImbrivoV1.0正式版"));
+    QCOMPARE(window.size(), QSize(595, 444));
+    QCOMPARE(form.Frame1->title(), QString(" 添加图片 "));
+    QCOMPARE(form.Frame3->title(), QString(" 效果预览(双击图片进入全屏模式) "));
+    QCOMPARE(form.Frame7->title(), QString());
+    QCOMPARE(form.lFile->text(), QString("待处理文件:0个"));
+    QVERIFY(!form.cmdDel->isEnabled());
+    QVERIFY(!form.cmdClr->isEnabled());
+    QVERIFY(form.cmdAdd->isEnabled());
+    QVERIFY(form.txtTip->isHidden());
+    QCOMPARE(form.txtTip->text(), QString("FilePath"));
+    QCOMPARE(form.cmbEncode->currentText(), QString("JPG"));
+    QCOMPARE(form.cmbEncode->count(), 0);
+    QCOMPARE(form.txtW->text(), QString("600"));
+    QCOMPARE(form.txtH->text(), QString("0"));
+    QVERIFY(form.optW->isChecked());
+    QVERIFY(!form.optH->isChecked());
+    QVERIFY(!form.cmdInfoTxt->isChecked());
+    QVERIFY(!form.cmdInfoPic->isChecked());
+    QCOMPARE(form.lTxt->text(), QString("水印文字:无"));
+    QCOMPARE(form.lSY->text(), QString("图片水印:无"));
+    QCOMPARE(form.cmdDone->text(), QString("开始处理"));
+    QVERIFY(form.lInfo->text().startsWith("ImbrivoV1.0"));
+    QCOMPARE(form.imgM->geometry(), QRect(QPoint(0, 0), form.picImg->size()));
+    QCOMPARE(form.lstFile->count(), 0);
+    QCOMPARE(form.Label2_0->buddy(), form.cmbPos);
+    QCOMPARE(form.Label1->buddy(), form.txtW);
+
+    const QList<QAction *> menu = window.mLst().actions();
+    QCOMPARE(menu.size(), 2);
+    QCOMPARE(menu[0]->text(), QString("删除这个文件"));
+    QCOMPARE(menu[1]->text(), QString("全部清空"));
+    QVERIFY(!window.mLst().isVisible());
+}
+
+void TestStartUp::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips");
+
+    const auto row = [](const char *name, int left, int top, int width, int height) {
+        QTest::newRow(name) << QString(name) << QRect(left, top, width, height);
+    };
+    row("Frame1", 75, 135, 2340, 5340);
+    row("cmdAdds", 90, 255, 1170, 465);
+    row("cmdAdd", 1320, 255, 900, 465);
+    row("cmdClr", 90, 795, 1170, 465);
+    row("cmdDel", 1320, 795, 900, 465);
+    row("lstFile", 120, 1335, 2130, 3840);
+    row("txtTip", 645, 1845, 1230, 225);
+    row("Frame2", 2467, 135, 2850, 1380);
+    row("txtW", 720, 383, 570, 345);
+    row("txtH", 735, 870, 570, 345);
+    row("optW", 1395, 450, 1380, 270);
+    row("optH", 1395, 870, 1380, 270);
+    row("Frame4", 2467, 1645, 2850, 1305);
+    row("cmdInfoTxt", 225, 390, 1020, 210);
+    row("cmbPos", 1920, 345, 735, 300);
+    row("cmbPosImg", 1920, 795, 735, 300);
+    row("Frame5", 2467, 3080, 2850, 885);
+    row("cmbBK", 1140, 360, 1500, 300);
+    row("Frame6", 2467, 4095, 2850, 1380);
+    row("cmbEncode", 780, 405, 630, 300);
+    row("txtFileName", 975, 855, 750, 330);
+    row("cmdODir", 1485, 390, 1125, 315);
+    row("Frame3", 5370, 135, 3495, 4575);
+    row("picImg", 120, 270, 3210, 4155);
+    row("cmdHelp", 6315, 4785, 870, 615);
+    row("cmdDone", 7245, 4785, 1620, 615);
+    row("Frame7", 75, 5430, 8790, 1155);
+    row("lFile", 195, 240, 2070, 180);
+    row("lTxt", 2385, 233, 2820, 195);
+    row("lSY", 5325, 233, 3360, 195);
+    row("lOut", 195, 510, 8445, 180);
+    row("lInfo", 150, 795, 8610, 225);
+}
+
+void TestStartUp::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+
+    StartedWindow started(nullptr);
+    const QWidget *control = started.window->findChild<QWidget *>(name);
+    QVERIFY(control);
+    const auto pixels = [](int t) { return qRound(t / 15.0); };
+    QCOMPARE(control->geometry(), QRect(pixels(twips.left()), pixels(twips.top()),
+                                        pixels(twips.width()), pixels(twips.height())));
+}
+
+void TestStartUp::shippedBordersHaveTransparentMiddles()
+{
+    const auto lines = ReadTextFileLines(IMBRIVO_PROGRAM_DIR "/bk/bk.ini");
+    QVERIFY(lines.has_value());
+    QCOMPARE(lines->value(0), QString("无边框"));
+    QVERIFY(lines->size() >= 4 && lines->size() <= 6);
+    for (const QString &name : lines->mid(1)) {
+        const QImage border(IMBRIVO_PROGRAM_DIR "/bk/" + name + ".png");
+        QVERIFY2(!border.isNull(), qPrintable(name));
+        QVERIFY2(border.hasAlphaChannel(), qPrintable(name));
+        QCOMPARE(qAlpha(border.pixel(border.width() / 2, border.height() / 2)), 0);
+        QVERIFY2(qAlpha(border.pixel(border.width() / 2, 2)) > 0, qPrintable(name));
+    }
+    QVERIFY(QFileInfo(IMBRIVO_PROGRAM_DIR "/图片输出").isDir());
+}
+
+QTEST_MAIN(TestStartUp)
+#include "tst_startup.moc"
