@@ -1,10 +1,19 @@
 #pragma once
 
+#include "GraphicsStatus.h"
+
+#include <QFont>
 #include <QImage>
 
-// The main window's composition canvas: an off-screen bitmap of exactly its
-// own size at 96 DPI, so that point sizes on it mean what they mean on screen.
-// It is never shown.
+class Picture;
+class QColor;
+class QPointF;
+class QRectF;
+class QString;
+
+// The composition canvas: an off-screen bitmap of exactly its own size at
+// 96 DPI, so that point sizes on it mean what they mean on screen. It is
+// never shown. Text is written in the interface's own face.
 class Canvas
 {
 public:
@@ -14,6 +23,17 @@ public:
     int Height() const { return bitmap_.height(); }
     const QImage &Bitmap() const { return bitmap_; }
 
+    // Gives the canvas a new white bitmap of width x height pixels. On failure
+    // the canvas keeps its old bitmap.
+    GraphicsStatus Resize(int width, int height);
+
+    // Draws the whole picture scaled into rect, blended by its own transparency.
+    GraphicsStatus DrawPicture(Picture &picture, const QRectF &rect);
+
+    // Writes text with its top-left corner at topLeft, on a transparent background.
+    void DrawText(const QPointF &topLeft, const QString &text, int pointSize, const QColor &color);
+
 private:
     QImage bitmap_;
+    QFont font_;
 };

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "GraphicsStatus.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+class QImageReader;
+
+// A JPG, GIF, PNG or BMP picture file, recognised by its content. Loading
+// reads only the header; the pixels are decoded at the size they are drawn,
+// which lets JPEGs shrink while they decode.
+class Picture
+{
+public:
+    static Picture Load(const QString &path);
+
+    Picture(Picture &&) noexcept;
+    Picture &operator=(Picture &&) noexcept;
+    ~Picture();
+
+    GraphicsStatus Status() const { return status_; }
+    // The natural size in pixels; 0 x 0 when the picture did not load.
+    int Width() const { return size_.width(); }
+    int Height() const { return size_.height(); }
+
+    // Decodes the whole picture scaled to size: area-averaged when it shrinks,
+    // premultiplied when it has transparency. A picture decodes once.
+    GraphicsStatus Decode(const QSize &size);
+    const QImage &Pixels() const { return pixels_; }
+
+private:
+    Picture();
+
+    std::unique_ptr<QImageReader> reader_;
+    GraphicsStatus status_;
+    QSize size_;
+    bool jpeg_ = false;
+    QImage pixels_;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "StatusLine.h"
+
+#include <QStringList>
+
+// Keeps every text shown on the status line.
+class FakeStatusLine : public StatusLine
+{
+public:
+    void ShowStatus(const QString &text) override { shown.append(text); }
+
+    QStringList shown;
+};
