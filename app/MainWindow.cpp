@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QMenu>
+#include <QPushButton>
 
 namespace {
 // picM's design size: 510 x 435 twips. Every composition resizes it.
@@ -19,6 +20,8 @@ MainWindow::MainWindow(JobSettings &settings, const Platform &platform, QWidget 
       picM_(CanvasDesignWidth, CanvasDesignHeight),
       mLst_(nullptr),
       status_(ui_),
+      composer_(settings, status_),
+      batchRun_(ui_, *this, settings, picM_, composer_, platform.messages, status_),
       borderChoice_(ui_, settings, platform.programFolder),
       startUp_(ui_, settings, platform.programFolder, [this] { borderChoice_.cmbBK_Click(); })
 {
@@ -30,6 +33,7 @@ MainWindow::MainWindow(JobSettings &settings, const Platform &platform, QWidget 
     mLst_->addAction(ui_.mClr);
 
     connect(ui_.cmbBK, &QComboBox::activated, this, [this] { borderChoice_.cmbBK_Click(); });
+    connect(ui_.cmdDone, &QPushButton::clicked, this, [this] { batchRun_.cmdDone_Click(); });
 
     startUp_.Form_Load();
 }

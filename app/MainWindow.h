@@ -1,7 +1,9 @@
 #pragma once
 
+#include "BatchRun.h"
 #include "BorderChoice.h"
 #include "Canvas.h"
+#include "ImageComposer.h"
 #include "MainStatusLine.h"
 #include "StartUp.h"
 #include "ui_frmMain.h"
@@ -24,12 +26,15 @@ public:
     Ui::frmMain &Form() { return ui_; }
     Canvas &picM() { return picM_; }
     QMenu &mLst() { return *mLst_; }
+    BatchRun &Batch() { return batchRun_; }
 
 private:
     Ui::frmMain ui_;
     Canvas picM_;
     QMenu *mLst_;
     MainStatusLine status_;
+    ImageComposer composer_;
+    BatchRun batchRun_;
     BorderChoice borderChoice_;
     StartUp startUp_;
 };

@@ -1,0 +1,108 @@
+#include "BatchRun.h"
+
+#include "Canvas.h"
+#include "ImageComposer.h"
+#include "JobSettings.h"
+#include "JpegOutput.h"
+#include "MessageBoxes.h"
+#include "PositionList.h"
+#include "ProgramTexts.h"
+#include "StatusLine.h"
+#include "TextToNumber.h"
+#include "ui_frmMain.h"
+
+namespace {
+// Puts the focus on a size box with its whole text selected, so that typing replaces it.
+void SelectWholeText(QLineEdit &box)
+{
+    box.setFocus();
+    box.selectAll();
+}
+}
+
+BatchRun::BatchRun(Ui::frmMain &form, QWidget &window, JobSettings &settings, Canvas &picM,
+                   ImageComposer &composer, MessageBoxes &messages, StatusLine &status)
+    : form_(form), window_(window), settings_(settings), picM_(picM), composer_(composer),
+      messages_(messages), status_(status)
+{
+}
+
+bool BatchRun::RenderItem(int index)
+{
+    picM_.RemoveResult();
+    const QString path = form_.lstFile->item(index)->text();
+    const auto height = TextToLong(form_.txtH->text());
+    const auto width = TextToLong(form_.txtW->text());
+    if (!height || !width)
+        return false;
+    qint32 w = *width;
+    qint32 h = *height;
+    if (!composer_.ComposeImage(picM_, path, w, h, qint16(SelectedPositionIndex(*form_.cmbPos)),
+                                qint16(SelectedPositionIndex(*form_.cmbPosImg))))
+        return false;
+    picM_.KeepBitmapAsResult();
+    return true;
+}
+
+bool BatchRun::SaveItem(int index)
+{
+    const QString name = OutputFileName(settings_.OutputFolder, settings_.FileNamePrefix, index);
+    if (picM_.HasResult() && SavePictureAsJpeg(picM_.Result(), name, OutputJpegQuality))
+        return true;
+    settings_.ErrorFlag = true;
+    settings_.ErrorLog += form_.lstFile->item(index)->text() + QStringLiteral("在保存时发生错误:.\r\n");
+    return false;
+}
+
+bool BatchRun::CheckSizeBoxes()
+{
+    if (form_.lstFile->count() == 0) {
+        messages_.Show(QStringLiteral("没有添加要处理的图片！"), MessageIcon::Critical);
+        return false;
+    }
+    if (form_.txtH->text() == QLatin1String("0") && form_.txtW->text() == QLatin1String("0")) {
+        messages_.Show(QStringLiteral("图片尺寸不能同时为0！"), MessageIcon::Critical);
+        SelectWholeText(*form_.txtW);
+        return false;
+    }
+    for (QLineEdit *box : {form_.txtW, form_.txtH}) {
+        if (!TextToLong(box->text())) {
+            messages_.Show(QStringLiteral("图片尺寸必须是数字！"), MessageIcon::Critical);
+            SelectWholeText(*box);
+            return false;
+        }
+    }
+    return true;
+}
+
+void BatchRun::cmdDone_Click()
+{
+    if (!CheckSizeBoxes())
+        return;
+
+    // The window stays disabled through the report, so that clicks queued
+    // during the run are dropped and cannot start a second one.
+    window_.setCursor(Qt::WaitCursor);
+    window_.setEnabled(false);
+
+    const int count = form_.lstFile->count();
+    for (int index = 0; index < count; ++index) {
+        // An entry that cannot be composed has its line in the log already; it is not saved.
+        if (RenderItem(index))
+            SaveItem(index);
+        form_.cmdDone->setText(QStringLiteral("处理进度:%1/%2").arg(index + 1).arg(count));
+        form_.cmdDone->repaint();
+    }
+
+    QString report = QStringLiteral("处理完毕！处理后的图片已经保存到:") + settings_.OutputFolder;
+    if (settings_.ErrorFlag)
+        report += QStringLiteral("\r\n\r\n") + settings_.ErrorLog;
+    messages_.Show(report, MessageIcon::Information);
+
+    window_.unsetCursor();
+    settings_.ErrorLog = ErrorLogHeader;
+    settings_.ErrorFlag = false;
+    window_.setEnabled(true);
+    form_.cmdDone->setText(QStringLiteral("开始处理"));
+    status_.ShowStatus(ProgramInfoLine);
+}

@@ -1,0 +1,29 @@
+#include "JobListRules.h"
+
+#include "ui_frmMain.h"
+
+#include <QListWidget>
+
+bool HasPictureExtension(const QString &text)
+{
+    const QString ending = text.right(3).toLower();
+    return ending == QLatin1String("jpg") || ending == QLatin1String("bmp") || ending == QLatin1String("gif")
+           || ending == QLatin1String("png");
+}
+
+void AddJobEntry(QListWidget &list, const QString &path)
+{
+    for (int row = 0; row < list.count(); ++row) {
+        if (list.item(row)->text() == path)
+            return;
+    }
+    list.addItem(path);
+}
+
+void UpdateFileCount(Ui::frmMain &form)
+{
+    const int count = form.lstFile->count();
+    form.lFile->setText(QStringLiteral("待处理文件:%1个").arg(count));
+    form.cmdDel->setEnabled(count > 0);
+    form.cmdClr->setEnabled(count > 0);
+}

@@ -1,0 +1,315 @@
+#include "BatchRun.h"
+#include "Canvas.h"
+#include "FakeMessageBoxes.h"
+#include "ImageComposer.h"
+#include "InterfaceFont.h"
+#include "JobSettings.h"
+#include "JpegOutput.h"
+#include "PositionList.h"
+#include "ProgramTexts.h"
+#include "StatusLine.h"
+#include "ui_frmMain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+const QString ReportStart = QStringLiteral("处理完毕！处理后的图片已经保存到:");
+
+// Keeps what the status line showed, what the start button read at that moment
+// and whether the window was busy then: disabled under the busy pointer.
+class WatchedStatusLine : public StatusLine
+{
+public:
+    WatchedStatusLine(Ui::frmMain &form, QWidget &window) : form_(form), window_(window) {}
+    void ShowStatus(const QString &text) override
+    {
+        shown.append(text);
+        startButton.append(form_.cmdDone->text());
+        busy.append(!window_.isEnabled() && window_.cursor().shape() == Qt::WaitCursor);
+    }
+
+    QStringList shown;
+    QStringList startButton;
+    QList<bool> busy;
+
+private:
+    Ui::frmMain &form_;
+    QWidget &window_;
+};
+
+// The main window's form with a batch run on it, pictures in src/ and output into out/.
+struct Batch
+{
+    Batch()
+        : form(), status(form, host), composer(settings, status),
+          run(form, host, settings, picM, composer, messages, status)
+    {
+        form.setupUi(&host);
+        FillPositionList(*form.cmbPos, 0);
+        FillPositionList(*form.cmbPosImg, 4);
+        settings.ErrorLog = ErrorLogHeader;
+        settings.FileNamePrefix = "QZPic";
+        settings.WatermarkFontSize = 9;
+        settings.OutputFolder = dir.filePath("out");
+        QDir(dir.path()).mkpath("out");
+        QDir(dir.path()).mkpath("src");
+    }
+
+    QString AddPicture(const QString &name, int width = 300, int height = 200)
+    {
+        const QString path = dir.filePath("src/" + name);
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        image.save(path);
+        form.lstFile->addItem(path);
+        return path;
+    }
+
+    QString AddMissing(const QString &name)
+    {
+        const QString path = dir.filePath("src/" + name);
+        form.lstFile->addItem(path);
+        return path;
+    }
+
+    QStringList Written() const { return QDir(settings.OutputFolder).entryList(QDir::Files, QDir::Name); }
+    QString Output(int index) const { return OutputFileName(settings.OutputFolder, "QZPic", index); }
+
+    QTemporaryDir dir;
+    QWidget host;
+    Ui::frmMain form;
+    JobSettings settings;
+    Canvas picM{34, 29};
+    WatchedStatusLine status;
+    ImageComposer composer;
+    FakeMessageBoxes messages;
+    BatchRun run;
+};
+
+QString Identify(const QString &format, const QString &path)
+{
+    QProcess identify;
+    identify.start("identify", {"-format", format, path});
+    identify.waitForFinished();
+    return QString::fromUtf8(identify.readAllStandardOutput());
+}
+}
+
+class TestBatch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void outputFileName_data();
+    void outputFileName();
+    void writesNumberedJpegsOfQuality80();
+    void saveIntoMissingFolder();
+    void failedSaveKeepsTheEarlierFile();
+    void secondRunReplacesTheFirst();
+    void unreadableEntryLeavesGapAndOneLine();
+    void checksBeforeTheRun_data();
+    void checksBeforeTheRun();
+    void progressAndCleanUp();
+};
+
+void TestBatch::initTestCase()
+{
+    QApplication::setFont(InterfaceFont());
+}
+
+void TestBatch::outputFileName_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("first") << "/home/u/Out" << "QZPic" << 0 << "/home/u/Out/QZPic0000.jpg";
+    QTest::newRow("tenth") << "/home/u/Out" << "QZPic" << 9 << "/home/u/Out/QZPic0009.jpg";
+    QTest::newRow("thirteenth") << "/home/u/Out" << "QZPic" << 12 << "/home/u/Out/QZPic0012.jpg";
+    QTest::newRow("empty prefix") << "/home/u/Out" << "" << 0 << "/home/u/Out/0000.jpg";
+    QTest::newRow("root folder") << "/" << "QZPic" << 0 << "//QZPic0000.jpg";
+    QTest::newRow("five digits") << "/o" << "p" << 12345 << "/o/p12345.jpg";
+}
+
+void TestBatch::outputFileName()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, prefix);
+    QFETCH(int, index);
+    QFETCH(QString, name);
+
+    QCOMPARE(OutputFileName(folder, prefix, index), name);
+}
+
+void TestBatch::writesNumberedJpegsOfQuality80()
+{
+    Batch b;
+    b.AddPicture("a.png", 300, 200);
+    b.AddPicture("b.jpg", 200, 400);
+    b.form.txtW->setText("120");
+    b.form.txtH->setText("0");
+
+    b.run.cmdDone_Click();
+
+    QCOMPARE(b.Written(), (QStringList{"QZPic0000.jpg", "QZPic0001.jpg"}));
+    // Read back by a tool of its own.
+    QCOMPARE(Identify("%m %w %h %Q", b.Output(0)), QString("JPEG 120 80 80"));
+    QCOMPARE(Identify("%m %w %h %Q", b.Output(1)), QString("JPEG 120 240 80"));
+    QCOMPARE(b.messages.shown.size(), 1);
+    QCOMPARE(b.messages.shown[0].text, ReportStart + b.settings.OutputFolder);
+    QCOMPARE(b.messages.shown[0].icon, MessageIcon::Information);
+    QCOMPARE(b.messages.shown[0].title, QString("Imbrivo"));
+}
+
+void TestBatch::saveIntoMissingFolder()
+{
+    Batch b;
+    const QString path = b.AddPicture("a.png");
+    b.settings.OutputFolder = b.dir.filePath("gone");
+
+    b.run.cmdDone_Click();
+
+    QCOMPARE(b.messages.shown.size(), 1);
+    QCOMPARE(b.messages.shown[0].text, ReportStart + b.dir.filePath("gone") + "\r\n\r\n" + ErrorLogHeader + path
+                                           + "在保存时发生错误:.\r\n");
+    QVERIFY(!QFileInfo::exists(b.dir.filePath("gone")));
+}
+
+void TestBatch::failedSaveKeepsTheEarlierFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("QZPic0000.jpg");
+    QFile earlier(path);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier run's picture");
+    earlier.close();
+
+    // Wider than JPEG can hold: the encoder gives up half-way.
+    QImage tooWide(70000, 2, QImage::Format_RGB32);
+    tooWide.fill(Qt::gray);
+    QVERIFY(!SavePictureAsJpeg(tooWide, path, OutputJpegQuality));
+
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("an earlier run's picture"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"QZPic0000.jpg"});
+}
+
+void TestBatch::secondRunReplacesTheFirst()
+{
+    Batch b;
+    b.AddPicture("a.png", 300, 200);
+    b.form.txtW->setText("150");
+    b.run.cmdDone_Click();
+    QCOMPARE(QImage(b.Output(0)).width(), 150);
+
+    b.form.txtW->setText("60");
+    b.run.cmdDone_Click();
+    QCOMPARE(QImage(b.Output(0)).width(), 60);
+    QCOMPARE(b.Written(), QStringList{"QZPic0000.jpg"});
+    QCOMPARE(b.messages.shown.size(), 2);
+    QCOMPARE(b.messages.shown[1].text, ReportStart + b.settings.OutputFolder);
+}
+
+void TestBatch::unreadableEntryLeavesGapAndOneLine()
+{
+    Batch b;
+    b.AddPicture("a.png");
+    const QString missing = b.AddMissing("gone.jpg");
+    b.AddPicture("c.png");
+
+    b.run.cmdDone_Click();
+
+    QCOMPARE(b.Written(), (QStringList{"QZPic0000.jpg", "QZPic0002.jpg"}));
+    QCOMPARE(b.messages.shown.size(), 1);
+    QCOMPARE(b.messages.shown[0].text, ReportStart + b.settings.OutputFolder + "\r\n\r\n" + ErrorLogHeader + missing
+                                           + "在读取时发生错误:(错误代码:1)。\r\n");
+}
+
+void TestBatch::checksBeforeTheRun_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("message");  // empty: the run goes ahead
+    QTest::addColumn<QString>("focused");  // the box that gets the focus with its text selected
+
+    QTest::newRow("empty list") << 0 << "600" << "0" << "没有添加要处理的图片！" << "";
+    QTest::newRow("both 0") << 2 << "0" << "0" << "图片尺寸不能同时为0！" << "txtW";
+    QTest::newRow("0 and 00 are texts that differ") << 2 << "0" << "00" << "" << "";
+    QTest::newRow("width not a number") << 2 << "abc" << "0" << "图片尺寸必须是数字！" << "txtW";
+    QTest::newRow("height not a number") << 2 << "0" << "30px" << "图片尺寸必须是数字！" << "txtH";
+    QTest::newRow("empty width") << 2 << "" << "300" << "图片尺寸必须是数字！" << "txtW";
+}
+
+void TestBatch::checksBeforeTheRun()
+{
+    QFETCH(int, entries);
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QFETCH(QString, message);
+    QFETCH(QString, focused);
+
+    Batch b;
+    b.host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&b.host));
+    QApplication::setActiveWindow(&b.host);
+    for (int i = 0; i < entries; ++i)
+        b.AddPicture(QString("p%1.png").arg(i));
+    b.form.txtW->setText(width);
+    b.form.txtH->setText(height);
+    b.form.lstFile->setFocus();
+
+    b.run.cmdDone_Click();
+
+    QCOMPARE(b.messages.shown.size(), 1);
+    if (message.isEmpty()) {
+        QVERIFY(b.messages.shown[0].text.startsWith(ReportStart));
+        return;
+    }
+    QCOMPARE(b.messages.shown[0].text, message);
+    QCOMPARE(b.messages.shown[0].icon, MessageIcon::Critical);
+    QVERIFY(b.Written().isEmpty());
+    QCOMPARE(b.form.cmdDone->text(), QString("开始处理"));
+    if (!focused.isEmpty()) {
+        QLineEdit *box = b.host.findChild<QLineEdit *>(focused);
+        QVERIFY(box->hasFocus());
+        QCOMPARE(box->selectedText(), box->text());
+    }
+}
+
+void TestBatch::progressAndCleanUp()
+{
+    Batch b;
+    for (int i = 0; i < 5; ++i)
+        b.AddPicture(QString("p%1.png").arg(i));
+    b.settings.ErrorLog += "an earlier line\r\n";
+    b.settings.ErrorFlag = true;
+
+    b.run.cmdDone_Click();
+
+    // Each composition starts by showing its picture; the button then reads the entries done.
+    QCOMPARE(b.status.shown.size(), 6);
+    QCOMPARE(b.status.shown[3], "正在处理" + b.form.lstFile->item(3)->text());
+    QCOMPARE(b.status.startButton[3], QString("处理进度:3/5"));
+    QCOMPARE(b.status.startButton[4], QString("处理进度:4/5"));
+    QCOMPARE(b.status.shown[5], ProgramInfoLine);
+    QCOMPARE(b.Written().size(), 5);
+    // A line logged before the run is reported with it; afterwards the log starts afresh.
+    QCOMPARE(b.messages.shown[0].text,
+             ReportStart + b.settings.OutputFolder + "\r\n\r\n" + ErrorLogHeader + "an earlier line\r\n");
+    QCOMPARE(b.settings.ErrorLog, ErrorLogHeader);
+    QVERIFY(!b.settings.ErrorFlag);
+    QCOMPARE(b.status.busy, (QList<bool>{true, true, true, true, true, false}));
+    QVERIFY(b.host.isEnabled());
+    QCOMPARE(b.host.cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(b.form.cmdDone->text(), QString("开始处理"));
+}
+
+QTEST_MAIN(TestBatch)
+#include "tst_batch.moc"
