@@ -3,7 +3,9 @@
 #include "BatchRun.h"
 #include "BorderChoice.h"
 #include "Canvas.h"
+#include "DialogChooserLauncher.h"
 #include "ImageComposer.h"
+#include "JobListCommands.h"
 #include "MainStatusLine.h"
 #include "StartUp.h"
 #include "ui_frmMain.h"
@@ -13,6 +15,13 @@
 struct JobSettings;
 struct Platform;
 class QMenu;
+
+// The form, set up on its window as soon as it exists, so that every
+// controller below is built on finished widgets.
+struct MainForm : Ui::frmMain
+{
+    explicit MainForm(QWidget *window) { setupUi(window); }
+};
 
 // The main window frmMain: the form, the hidden canvas picM and the
 // controllers that handle the form's events.
@@ -29,12 +38,14 @@ public:
     BatchRun &Batch() { return batchRun_; }
 
 private:
-    Ui::frmMain ui_;
+    MainForm ui_;
     Canvas picM_;
     QMenu *mLst_;
     MainStatusLine status_;
     ImageComposer composer_;
     BatchRun batchRun_;
     BorderChoice borderChoice_;
+    DialogChooserLauncher chooser_;
+    JobListCommands jobList_;
     StartUp startUp_;
 };

@@ -5,6 +5,7 @@
 #include "Platform.h"
 #include "QtMessageBoxes.h"
 #include "QtScreenMetrics.h"
+#include "StandardSpecialFolders.h"
 
 #include <QApplication>
 
@@ -18,7 +19,8 @@ int main(int argc, char *argv[])
     QtMessageBoxes messages;
     ExecutableFolder programFolder;
     QtScreenMetrics screen;
-    const Platform platform{messages, programFolder, screen};
+    StandardSpecialFolders specialFolders;
+    const Platform platform{messages, programFolder, screen, specialFolders};
 
     MainWindow window(settings, platform);
     window.show();

@@ -11,6 +11,11 @@ bool HasPictureExtension(const QString &text)
            || ending == QLatin1String("png");
 }
 
+QString EntryPath(const QString &folder, const QString &name)
+{
+    return folder + QLatin1Char('/') + name;
+}
+
 void AddJobEntry(QListWidget &list, const QString &path)
 {
     for (int row = 0; row < list.count(); ++row) {

@@ -8,6 +8,10 @@ namespace Ui { class frmMain; }
 // jpg, bmp, gif or png. No dot is needed: "notjpg" passes.
 bool HasPictureExtension(const QString &text);
 
+// folder + "/" + name, joined as they are: at the root "/" the path holds a
+// doubled separator, and it is still opened through that text.
+QString EntryPath(const QString &folder, const QString &name);
+
 // Appends path to the job list unless an entry with exactly the same text,
 // letter case included, is there already.
 void AddJobEntry(QListWidget &list, const QString &path);

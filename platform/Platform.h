@@ -3,6 +3,7 @@
 class MessageBoxes;
 class ProgramFolder;
 class ScreenMetrics;
+class SpecialFolders;
 
 // The desktop services a window needs, handed in by whoever builds it:
 // the real ones from main(), fakes from the tests.
@@ -11,4 +12,5 @@ struct Platform
     MessageBoxes &messages;
     const ProgramFolder &programFolder;
     const ScreenMetrics &screen;
+    const SpecialFolders &specialFolders;
 };

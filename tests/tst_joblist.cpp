@@ -1,7 +1,78 @@
+#include "ChooserDialog.h"
+#include "InterfaceFont.h"
 #include "JobListRules.h"
+#include "ListHelpers.h"
+#include "StartedWindow.h"
 #include "ui_frmMain.h"
 
+#include <QApplication>
+#include <QMenu>
+#include <QMimeData>
 #include <QTest>
+#include <QTimer>
+
+namespace {
+// The main window with pictures of its own in pics/.
+struct JobListWindow : StartedWindow
+{
+    JobListWindow() : StartedWindow(nullptr), form(window->Form())
+    {
+        QDir(dir.path()).mkdir("pics");
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qFatal("the main window was never shown");
+    }
+
+    QString Pics(const QString &name = QString()) const
+    {
+        return name.isEmpty() ? dir.filePath("pics") : dir.filePath("pics/" + name);
+    }
+
+    QString Picture(const QString &name)
+    {
+        QImage image(60, 40, QImage::Format_RGB32);
+        image.fill(Qt::darkBlue);
+        image.save(Pics(name), "PNG");
+        return Pics(name);
+    }
+
+    void Fill(int entries)
+    {
+        for (int i = 0; i < entries; ++i)
+            form.lstFile->addItem(Pics(QString("p%1.jpg").arg(i)));
+        UpdateFileCount(form);
+    }
+
+    // Runs act on the chooser once the button has opened it.
+    void WithChooser(QAbstractButton *opener, const std::function<void(ChooserDialog &)> &act)
+    {
+        QTimer::singleShot(0, [act] {
+            auto *chooser = qobject_cast<ChooserDialog *>(QApplication::activeModalWidget());
+            QVERIFY(chooser);
+            QVERIFY(QTest::qWaitForWindowExposed(chooser));
+            act(*chooser);
+        });
+        QTest::mouseClick(opener, Qt::LeftButton);
+    }
+
+    QPoint RowCentre(int row) const { return form.lstFile->visualItemRect(form.lstFile->item(row)).center(); }
+
+    Ui::frmMain &form;
+};
+
+void Drop(QWidget *target, const QList<QUrl> &urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint where(5, 5);
+    QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return;
+    QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+}
 
 class TestJobList : public QObject
 {
@@ -13,6 +84,14 @@ private slots:
     void addJobEntry_data();
     void addJobEntry();
     void updateFileCount();
+    void addFilesThroughTheChooser();
+    void addFolderScansOnlyAfterOk();
+    void deleteSelectsANeighbour();
+    void clearEmptiesTheList();
+    void drops_data();
+    void drops();
+    void contextMenuNamesTheCurrentEntry();
+    void tipFollowsThePointerWhileHeld();
 };
 
 void TestJobList::hasPictureExtension_data()
@@ -85,6 +164,184 @@ void TestJobList::updateFileCount()
     QCOMPARE(form.lFile->text(), QString("待处理文件:0个"));
     QVERIFY(!form.cmdDel->isEnabled());
     QVERIFY(!form.cmdClr->isEnabled());
+}
+
+void TestJobList::addFilesThroughTheChooser()
+{
+    JobListWindow w;
+    w.Picture("a.jpg");
+    w.Picture("b.png");
+    w.settings.ChosenFolder = w.Pics();
+    w.form.lstFile->addItem(w.Pics("a.jpg"));
+
+    w.WithChooser(w.form.cmdAdd, [](ChooserDialog &chooser) {
+        ClickEntry(*chooser.Form().File1, "a.jpg");
+        ClickEntry(*chooser.Form().File1, "b.png", Qt::ControlModifier);
+        QTest::mouseClick(chooser.Form().cmdOK, Qt::LeftButton);
+    });
+
+    QCOMPARE(w.settings.DialogMode, qint16(1));
+    QCOMPARE(Texts(*w.form.lstFile), (QStringList{w.Pics("a.jpg"), w.Pics("b.png")}));
+    QCOMPARE(w.form.lFile->text(), QString("待处理文件:2个"));
+    QVERIFY(w.form.cmdDel->isEnabled());
+    QVERIFY(!w.form.imgM->pixmap().isNull());
+    QCOMPARE(w.settings.ChosenFolder, w.Pics());
+}
+
+void TestJobList::addFolderScansOnlyAfterOk()
+{
+    JobListWindow w;
+    w.Picture("B.jpg");
+    w.Picture("a.png");
+    w.Picture("e.jpeg");
+    w.Picture(".hidden.jpg");
+    QFile(w.Pics("a.png")).copy(w.Pics("notes.txt"));
+    QDir(w.Pics()).mkdir("sub.jpg");
+    QDir(w.Pics()).mkpath("inner");
+    QFile(w.Pics("a.png")).copy(w.Pics("inner/d.jpg"));
+    const QString pics = w.Pics();
+
+    // Cancel adds nothing, though the folder chosen last is full of pictures.
+    w.settings.ChosenFolder = pics;
+    w.WithChooser(w.form.cmdAdds, [](ChooserDialog &chooser) {
+        QTest::mouseClick(chooser.Form().cmdCancel, Qt::LeftButton);
+    });
+    QCOMPARE(w.form.lstFile->count(), 0);
+    QCOMPARE(w.settings.DialogMode, qint16(0));
+
+    w.settings.ChosenFolder = w.dir.path();
+    w.WithChooser(w.form.cmdAdds, [pics](ChooserDialog &chooser) {
+        QVERIFY(!chooser.Form().File1->isEnabled());
+        chooser.OpenFolder(pics);
+        QTest::mouseClick(chooser.Form().cmdOK, Qt::LeftButton);
+    });
+    QCOMPARE(w.settings.ChosenFolder, pics);
+    QCOMPARE(Texts(*w.form.lstFile), (QStringList{w.Pics("a.png"), w.Pics("B.jpg")}));
+    QCOMPARE(w.form.lFile->text(), QString("待处理文件:2个"));
+}
+
+void TestJobList::deleteSelectsANeighbour()
+{
+    JobListWindow w;
+    w.Fill(5);
+    QListWidget &list = *w.form.lstFile;
+
+    // No entry selected yet: nothing goes.
+    QTest::mouseClick(w.form.cmdDel, Qt::LeftButton);
+    QCOMPARE(list.count(), 5);
+
+    list.setCurrentRow(2);
+    QTest::mouseClick(w.form.cmdDel, Qt::LeftButton);
+    QCOMPARE(Texts(list), (QStringList{w.Pics("p0.jpg"), w.Pics("p1.jpg"), w.Pics("p3.jpg"), w.Pics("p4.jpg")}));
+    QCOMPARE(list.currentRow(), 1);
+    QVERIFY(list.item(1)->isSelected());
+    QCOMPARE(w.form.lFile->text(), QString("待处理文件:4个"));
+
+    list.setCurrentRow(0);
+    QTest::mouseClick(w.form.cmdDel, Qt::LeftButton);
+    QCOMPARE(list.currentRow(), 0);
+    QCOMPARE(list.currentItem()->text(), w.Pics("p1.jpg"));
+
+    while (list.count() > 1)
+        delete list.takeItem(1);
+    list.setCurrentRow(0);
+    QTest::mouseClick(w.form.cmdDel, Qt::LeftButton);
+    QCOMPARE(list.count(), 0);
+    QVERIFY(list.selectedItems().isEmpty());
+    QCOMPARE(w.form.lFile->text(), QString("待处理文件:0个"));
+    QVERIFY(!w.form.cmdDel->isEnabled());
+    QVERIFY(!w.form.cmdClr->isEnabled());
+}
+
+void TestJobList::clearEmptiesTheList()
+{
+    JobListWindow w;
+    w.Fill(3);
+    QTest::mouseClick(w.form.cmdClr, Qt::LeftButton);
+    QCOMPARE(w.form.lstFile->count(), 0);
+    QCOMPARE(w.form.lFile->text(), QString("待处理文件:0个"));
+    QVERIFY(!w.form.cmdClr->isEnabled());
+}
+
+void TestJobList::drops_data()
+{
+    QTest::addColumn<bool>("onList");
+    QTest::addColumn<QStringList>("dropped");  // dropped twice; "http:" entries are web addresses
+    QTest::addColumn<QStringList>("listed");
+
+    QTest::newRow("list skips duplicates") << true << QStringList{"a.jpg", "b.JPG"} << QStringList{"a.jpg", "b.JPG"};
+    QTest::newRow("window keeps duplicates") << false << QStringList{"a.jpg"} << QStringList{"a.jpg", "a.jpg"};
+    QTest::newRow("other extensions") << true << QStringList{"a.jpeg", "notes.txt"} << QStringList{};
+    QTest::newRow("web addresses are not files") << true << QStringList{"http:c.jpg"} << QStringList{};
+    QTest::newRow("a folder named like a picture") << true << QStringList{"shots.png"} << QStringList{"shots.png"};
+}
+
+void TestJobList::drops()
+{
+    QFETCH(bool, onList);
+    QFETCH(QStringList, dropped);
+    QFETCH(QStringList, listed);
+
+    JobListWindow w;
+    QList<QUrl> urls;
+    for (const QString &name : dropped) {
+        urls << (name.startsWith("http:") ? QUrl("http://example.com/" + name.mid(5))
+                                          : QUrl::fromLocalFile(w.Pics(name)));
+    }
+    QWidget *target = onList ? w.form.lstFile->viewport() : static_cast<QWidget *>(w.window.get());
+    Drop(target, urls);
+    Drop(target, urls);
+
+    QStringList expected;
+    for (const QString &name : listed)
+        expected << w.Pics(name);
+    QCOMPARE(Texts(*w.form.lstFile), expected);
+    QCOMPARE(w.form.lFile->text(), QString("待处理文件:%1个").arg(expected.size()));
+}
+
+void TestJobList::contextMenuNamesTheCurrentEntry()
+{
+    JobListWindow w;
+    w.Fill(3);
+    QWidget *viewport = w.form.lstFile->viewport();
+
+    QTest::mousePress(viewport, Qt::RightButton, {}, w.RowCentre(2));
+    QVERIFY(!w.window->mLst().isVisible());
+
+    w.form.lstFile->setCurrentRow(1);
+    QTest::mousePress(viewport, Qt::RightButton, {}, w.RowCentre(2));
+    QVERIFY(w.window->mLst().isVisible());
+    QCOMPARE(w.form.mDel->text(), "删除文件 " + w.Pics("p1.jpg"));
+    QCOMPARE(w.form.lstFile->currentRow(), 1);
+    w.window->mLst().hide();
+
+    w.form.mDel->trigger();
+    QCOMPARE(Texts(*w.form.lstFile), (QStringList{w.Pics("p0.jpg"), w.Pics("p2.jpg")}));
+    w.form.mClr->trigger();
+    QCOMPARE(w.form.lstFile->count(), 0);
+}
+
+void TestJobList::tipFollowsThePointerWhileHeld()
+{
+    JobListWindow w;
+    w.Fill(3);
+    QWidget *viewport = w.form.lstFile->viewport();
+    QLineEdit &tip = *w.form.txtTip;
+
+    const QPoint first = w.RowCentre(0);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, first);
+    QVERIFY(tip.isVisible());
+    QCOMPARE(tip.text(), "【双击可全屏查看】" + w.Pics("p0.jpg"));
+    const QPoint inList = viewport->mapTo(w.form.lstFile, first);
+    QCOMPARE(tip.pos(), QPoint(w.form.lstFile->x() + inList.x(), w.form.lstFile->y() + inList.y() + 20));
+    QCOMPARE(tip.height(), 15);
+    QCOMPARE(tip.width(), tip.fontMetrics().horizontalAdvance(tip.text()) + 7);
+
+    QTest::mouseMove(viewport, w.RowCentre(2));
+    QCOMPARE(tip.text(), "【双击可全屏查看】" + w.Pics("p2.jpg"));
+
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, w.RowCentre(2));
+    QVERIFY(!tip.isVisible());
 }
 
 QTEST_MAIN(TestJobList)

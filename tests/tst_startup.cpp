@@ -1,52 +1,14 @@
-#include "FakeMessageBoxes.h"
-#include "FakeProgramFolder.h"
-#include "FakeScreenMetrics.h"
 #include "InterfaceFont.h"
-#include "JobSettings.h"
-#include "MainWindow.h"
-#include "Platform.h"
 #include "PositionList.h"
+#include "StartedWindow.h"
 #include "TextFileLines.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <functional>
-#include <memory>
-
 namespace {
-// The main window started on a program folder of its own, which holds the
-// given bk/bk.ini (none when bkIni is null).
-struct StartedWindow
-{
-    explicit StartedWindow(const QByteArray *bkIni, const std::function<void(QDir)> &prepare = {})
-        : folder(dir.path()), platform{messages, folder, screen}
-    {
-        QDir programFolder(dir.path());
-        if (bkIni) {
-            programFolder.mkdir("bk");
-            QFile file(programFolder.filePath("bk/bk.ini"));
-            if (file.open(QIODevice::WriteOnly))
-                file.write(*bkIni);
-        }
-        if (prepare)
-            prepare(programFolder);
-        window = std::make_unique<MainWindow>(settings, platform);
-    }
-
-    QTemporaryDir dir;
-    FakeMessageBoxes messages;
-    FakeProgramFolder folder;
-    FakeScreenMetrics screen;
-    Platform platform;
-    JobSettings settings;
-    std::unique_ptr<MainWindow> window;
-};
-
 QStringList Entries(const QComboBox &box)
 {
     QStringList entries;

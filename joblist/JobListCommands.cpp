@@ -1,0 +1,215 @@
+#include "JobListCommands.h"
+
+#include "ChooserLauncher.h"
+#include "JobListRules.h"
+#include "JobSettings.h"
+#include "Picture.h"
+#include "ScreenMetrics.h"
+#include "ui_frmMain.h"
+
+#include <QDir>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+
+#include <functional>
+
+namespace {
+// The local files a drag carries; other URLs are not files of ours.
+QStringList DroppedFiles(const QMimeData *data)
+{
+    QStringList paths;
+    if (!data)
+        return paths;
+    for (const QUrl &url : data->urls()) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    return paths;
+}
+
+// Accepts a drag that carries files and hands them over when they are dropped.
+bool HandleDrag(QEvent *event, const std::function<void(const QStringList &)> &drop)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDropEvent *>(event);
+        if (!DroppedFiles(drag->mimeData()).isEmpty())
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *dropEvent = static_cast<QDropEvent *>(event);
+        const QStringList paths = DroppedFiles(dropEvent->mimeData());
+        dropEvent->acceptProposedAction();
+        drop(paths);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+}
+
+JobListCommands::JobListCommands(Ui::frmMain &form, QWidget &window, QMenu &mLst, JobSettings &settings,
+                                 ChooserLauncher &chooser, const ScreenMetrics &screen)
+    : form_(form), window_(window), mLst_(mLst), settings_(settings), chooser_(chooser), screen_(screen)
+{
+    form_.lstFile->setAcceptDrops(true);
+    form_.lstFile->viewport()->installEventFilter(this);
+    window_.installEventFilter(this);
+    // Text boxes would take a dropped file as text; on them a drop counts as one on the window.
+    for (QLineEdit *box : window_.findChildren<QLineEdit *>())
+        box->setAcceptDrops(false);
+}
+
+int JobListCommands::CurrentRow() const
+{
+    const QList<QListWidgetItem *> selected = form_.lstFile->selectedItems();
+    return selected.isEmpty() ? -1 : form_.lstFile->row(selected.first());
+}
+
+void JobListCommands::ShowInPreview(const QString &path)
+{
+    Picture picture = Picture::Load(path);
+    if (picture.Decode(form_.imgM->size()) == GraphicsStatus::Ok)
+        form_.imgM->setPixmap(QPixmap::fromImage(picture.Pixels()));
+}
+
+void JobListCommands::cmdAdd_Click()
+{
+    settings_.DialogMode = 1;
+    chooser_.Open({QStringLiteral("请选择要添加的图片文件(JPG,GIF,PNG,BMP),可多选。"), settings_.ChosenFolder, true,
+                   QStringLiteral("*.jpg;*.gif;*.png;*.bmp")});
+    if (form_.lstFile->count() > 0)
+        ShowInPreview(form_.lstFile->item(form_.lstFile->count() - 1)->text());
+    UpdateFileCount(form_);
+}
+
+void JobListCommands::cmdAdds_Click()
+{
+    settings_.DialogMode = 0;
+    if (chooser_.Open({QStringLiteral("请选择文件夹(该文件夹内的所有图片将被添加)。"), settings_.ChosenFolder, false, {}})) {
+        QDir folder(settings_.ChosenFolder);
+        const QStringList names = folder.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+        for (const QString &name : names) {
+            if (HasPictureExtension(name))
+                AddJobEntry(*form_.lstFile, EntryPath(settings_.ChosenFolder, name));
+        }
+    }
+    UpdateFileCount(form_);
+}
+
+void JobListCommands::cmdDel_Click()
+{
+    QListWidget &list = *form_.lstFile;
+    int row = CurrentRow();
+    if (row >= 0) {
+        // The list would move its selection to a neighbour by itself; the rule below picks it.
+        const QSignalBlocker quiet(list);
+        delete list.takeItem(row);
+        list.setCurrentRow(-1);
+    }
+    UpdateFileCount(form_);
+    if (row == 0)
+        row = 1;
+    if (row - 1 >= 0 && row - 1 < list.count())
+        list.setCurrentRow(row - 1);
+}
+
+void JobListCommands::cmdClr_Click()
+{
+    form_.lstFile->clear();
+    UpdateFileCount(form_);
+}
+
+void JobListCommands::mDel_Click()
+{
+    cmdDel_Click();
+}
+
+void JobListCommands::mClr_Click()
+{
+    cmdClr_Click();
+}
+
+void JobListCommands::lstFile_OLEDragDrop(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        if (HasPictureExtension(path))
+            AddJobEntry(*form_.lstFile, path);
+    }
+    UpdateFileCount(form_);
+}
+
+void JobListCommands::Form_OLEDragDrop(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        if (HasPictureExtension(path))
+            form_.lstFile->addItem(path);
+    }
+    UpdateFileCount(form_);
+}
+
+void JobListCommands::PlaceTip(const QPoint &pointer)
+{
+    const QListWidgetItem *entry = form_.lstFile->itemAt(pointer);
+    if (!entry && CurrentRow() >= 0)
+        entry = form_.lstFile->item(CurrentRow());
+    if (!entry)
+        return;
+    // The pointer is measured from the list, the tip placed on the window: it lands a little
+    // left of and below the pointer.
+    const QPoint inList = form_.lstFile->viewport()->mapTo(form_.lstFile, pointer);
+    const QString text = QStringLiteral("【双击可全屏查看】") + entry->text();
+    const int width = form_.txtTip->fontMetrics().horizontalAdvance(text) + qRound(100 / screen_.TwipsPerPixelX());
+    form_.txtTip->setGeometry(form_.lstFile->x() + inList.x(), form_.lstFile->y() + inList.y() + qRound(300 / screen_.TwipsPerPixelY()),
+                              width, qRound(225 / screen_.TwipsPerPixelY()));
+    form_.txtTip->setText(text);
+    form_.txtTip->setCursorPosition(0);
+}
+
+bool JobListCommands::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == &window_)
+        return HandleDrag(event, [this](const QStringList &paths) { Form_OLEDragDrop(paths); });
+    if (watched != form_.lstFile->viewport())
+        return false;
+    if (HandleDrag(event, [this](const QStringList &paths) { lstFile_OLEDragDrop(paths); }))
+        return true;
+
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::RightButton) {
+            // A right click leaves the selection alone: the menu is about the current entry.
+            const int row = CurrentRow();
+            if (row >= 0) {
+                form_.mDel->setText(QStringLiteral("删除文件 ") + form_.lstFile->item(row)->text());
+                mLst_.popup(mouse->globalPosition().toPoint());
+            }
+            return true;
+        }
+        if (mouse->button() == Qt::LeftButton && (form_.lstFile->itemAt(mouse->position().toPoint()) || CurrentRow() >= 0)) {
+            PlaceTip(mouse->position().toPoint());
+            form_.txtTip->show();
+        }
+        return false;
+    }
+    case QEvent::MouseMove:
+        if (form_.txtTip->isVisible())
+            PlaceTip(static_cast<QMouseEvent *>(event)->position().toPoint());
+        return false;
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            form_.txtTip->hide();
+        return false;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// The user's desktop and documents folders.
+class SpecialFolders
+{
+public:
+    virtual ~SpecialFolders() = default;
+    virtual QString Desktop() const = 0;
+    virtual QString Documents() const = 0;
+};

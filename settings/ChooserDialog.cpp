@@ -1,0 +1,162 @@
+#include "ChooserDialog.h"
+
+#include "ChooserRules.h"
+#include "JobListRules.h"
+#include "JobSettings.h"
+#include "MessageBoxes.h"
+#include "Picture.h"
+#include "SpecialFolders.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QStorageInfo>
+
+namespace {
+const QString Chosen = QStringLiteral("您选择的是:");
+}
+
+ChooserDialog::ChooserDialog(JobSettings &settings, MessageBoxes &messages, const SpecialFolders &specialFolders,
+                             QListWidget &lstFile, QAbstractButton &cmdInfoPic, QWidget *parent)
+    : QDialog(parent), ui_(), folders_(nullptr), settings_(settings), messages_(messages),
+      specialFolders_(specialFolders), lstFile_(lstFile), cmdInfoPic_(cmdInfoPic)
+{
+    ui_.setupUi(this);
+    folders_ = new FolderList(*ui_.Dir1, this);
+    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
+        if (volume.isValid() && volume.isReady())
+            ui_.Drive1->addItem(volume.rootPath(), volume.rootPath());
+    }
+    ui_.Drive1->setCurrentIndex(ui_.Drive1->findData(QStorageInfo(QDir::currentPath()).rootPath()));
+    folders_->Open(QDir::currentPath());
+    Dir1_Change();
+
+    connect(folders_, &FolderList::Changed, this, &ChooserDialog::Dir1_Change);
+    connect(ui_.Drive1, &QComboBox::currentIndexChanged, this, &ChooserDialog::Drive1_Change);
+    connect(ui_.File1, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { File1_Click(item->text()); });
+    connect(ui_.cmdOK, &QPushButton::clicked, this, &ChooserDialog::cmdOK_Click);
+    connect(ui_.cmdCancel, &QPushButton::clicked, this, &ChooserDialog::cmdCancel_Click);
+    connect(ui_.cmdDir0, &QPushButton::clicked, this, &ChooserDialog::cmdDir0_Click);
+    connect(ui_.cmdDir1, &QPushButton::clicked, this, &ChooserDialog::cmdDir1_Click);
+    connect(ui_.cmdDirNew, &QPushButton::clicked, this, &ChooserDialog::cmdDirNew_Click);
+    ui_.Dir1->viewport()->installEventFilter(this);
+}
+
+void ChooserDialog::SetPrompt(const QString &text)
+{
+    ui_.Label1->setText(text);
+}
+
+void ChooserDialog::DisableFileList()
+{
+    ui_.File1->setEnabled(false);
+    ui_.Frame1->hide();
+}
+
+void ChooserDialog::OpenFolder(const QString &path)
+{
+    folders_->Open(path);
+}
+
+void ChooserDialog::SetPattern(const QString &pattern)
+{
+    pattern_ = pattern;
+    Dir1_Change();
+}
+
+QString ChooserDialog::FilePath(const QString &name) const
+{
+    return EntryPath(folders_->Path(), name);
+}
+
+void ChooserDialog::Dir1_Change()
+{
+    ui_.File1->clear();
+    ui_.File1->addItems(ListFiles(folders_->Path(), pattern_));
+}
+
+void ChooserDialog::Drive1_Change()
+{
+    folders_->Open(ui_.Drive1->currentData().toString());
+}
+
+bool ChooserDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // Any press in the folder list names the folder that counts: the open one.
+    if (watched == ui_.Dir1->viewport() && event->type() == QEvent::MouseButtonPress)
+        ui_.Label1->setText(Chosen + folders_->Path());
+    return QDialog::eventFilter(watched, event);
+}
+
+void ChooserDialog::File1_Click(const QString &name)
+{
+    const QString path = FilePath(name);
+    Picture picture = Picture::Load(path);
+    if (picture.Decode(ui_.Image1->size()) == GraphicsStatus::Ok)
+        ui_.Image1->setPixmap(QPixmap::fromImage(picture.Pixels()));
+    ui_.Label1->setText(Chosen + path);
+}
+
+void ChooserDialog::cmdOK_Click()
+{
+    switch (settings_.DialogMode) {
+    case 1:
+        for (int row = 0; row < ui_.File1->count(); ++row) {
+            const QListWidgetItem *item = ui_.File1->item(row);
+            if (item->isSelected() && HasPictureExtension(item->text()))
+                AddJobEntry(lstFile_, FilePath(item->text()));
+        }
+        break;
+    case 2: {
+        const QListWidgetItem *current = ui_.File1->currentItem();
+        if (!current) {
+            messages_.Show(QStringLiteral("没有指定任何水印图片！"), MessageIcon::Critical);
+            return;
+        }
+        settings_.WatermarkImagePath = FilePath(current->text());
+        break;
+    }
+    default:
+        if (!folders_->Path().isEmpty())
+            settings_.ChosenFolder = folders_->Path();
+        break;
+    }
+    accept();
+}
+
+void ChooserDialog::cmdCancel_Click()
+{
+    if (settings_.DialogMode == 2) {
+        settings_.WatermarkImagePath.clear();
+        cmdInfoPic_.setChecked(false);
+    }
+    reject();
+}
+
+void ChooserDialog::OpenSpecialFolder(const QString &path)
+{
+    const int drive = ui_.Drive1->findData(QStorageInfo(path).rootPath());
+    if (drive >= 0)
+        ui_.Drive1->setCurrentIndex(drive);
+    folders_->Open(path);
+}
+
+void ChooserDialog::cmdDir0_Click()
+{
+    OpenSpecialFolder(specialFolders_.Desktop());
+}
+
+void ChooserDialog::cmdDir1_Click()
+{
+    OpenSpecialFolder(specialFolders_.Documents());
+}
+
+void ChooserDialog::cmdDirNew_Click()
+{
+    const QString path = NewFolderPath(folders_->Path());
+    if (path.isEmpty() || !QDir().mkdir(path))
+        return;
+    folders_->Open(path);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "SpecialFolders.h"
+
+class FakeSpecialFolders : public SpecialFolders
+{
+public:
+    QString Desktop() const override { return desktop; }
+    QString Documents() const override { return documents; }
+
+    QString desktop;
+    QString documents;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "FakeMessageBoxes.h"
+#include "FakeProgramFolder.h"
+#include "FakeScreenMetrics.h"
+#include "FakeSpecialFolders.h"
+#include "JobSettings.h"
+#include "MainWindow.h"
+#include "Platform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+// The main window started on a program folder of its own, which holds the
+// given bk/bk.ini (none when bkIni is null).
+struct StartedWindow
+{
+    explicit StartedWindow(const QByteArray *bkIni, const std::function<void(QDir)> &prepare = {})
+        : folder(dir.path()), platform{messages, folder, screen, specialFolders}
+    {
+        QDir programFolder(dir.path());
+        if (bkIni) {
+            programFolder.mkdir("bk");
+            QFile file(programFolder.filePath("bk/bk.ini"));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(*bkIni);
+        }
+        if (prepare)
+            prepare(programFolder);
+        window = std::make_unique<MainWindow>(settings, platform);
+    }
+
+    QTemporaryDir dir;
+    FakeMessageBoxes messages;
+    FakeProgramFolder folder;
+    FakeScreenMetrics screen;
+    FakeSpecialFolders specialFolders;
+    Platform platform;
+    JobSettings settings;
+    std::unique_ptr<MainWindow> window;
+};

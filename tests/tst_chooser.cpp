@@ -1,0 +1,350 @@
+#include "ChooserDialog.h"
+#include "ChooserRules.h"
+#include "FakeMessageBoxes.h"
+#include "FakeSpecialFolders.h"
+#include "InterfaceFont.h"
+#include "JobListRules.h"
+#include "ListHelpers.h"
+#include "JobSettings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QListWidget>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+// The chooser in one mode, shown, on a folder of its own with a few files.
+struct Chooser
+{
+    explicit Chooser(qint16 mode)
+    {
+        settings.DialogMode = mode;
+        settings.ChosenFolder = dir.path();
+        cmdInfoPic.setChecked(true);
+        dialog = std::make_unique<ChooserDialog>(settings, messages, specialFolders, lstFile, cmdInfoPic);
+    }
+
+    QString Folder(const QString &name) const { return dir.filePath(name); }
+
+    QString Picture(const QString &name, const QColor &color = Qt::red)
+    {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(color);
+        image.save(dir.filePath(name), "PNG");
+        return dir.filePath(name);
+    }
+
+    void Touch(const QString &name, const QByteArray &bytes = "text")
+    {
+        QFile file(dir.filePath(name));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+    }
+
+    void Show(const QString &folder, const QString &pattern)
+    {
+        dialog->OpenFolder(folder);
+        if (!pattern.isEmpty())
+            dialog->SetPattern(pattern);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    }
+
+    void ClickFile(const QString &name, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        ClickEntry(*dialog->Form().File1, name, modifiers);
+    }
+
+    QListWidgetItem *FolderItem(const QString &path) const
+    {
+        QListWidget &folders = *dialog->Form().Dir1;
+        for (int row = 0; row < folders.count(); ++row) {
+            if (folders.item(row)->data(Qt::UserRole).toString() == path)
+                return folders.item(row);
+        }
+        return nullptr;
+    }
+
+    void Click(QWidget *button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    QTemporaryDir dir;
+    JobSettings settings;
+    FakeMessageBoxes messages;
+    FakeSpecialFolders specialFolders;
+    QListWidget lstFile;
+    QCheckBox cmdInfoPic;
+    std::unique_ptr<ChooserDialog> dialog;
+};
+}
+
+class TestChooser : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void entryPath_data();
+    void entryPath();
+    void fileListFollowsFolderAndPattern();
+    void addFilesOkAppendsNewPictures();
+    void addFilesCancelAndEmptyOk();
+    void watermarkNeedsAFile();
+    void watermarkCancelClearsAndUnticks();
+    void folderModeReturnsTheOpenFolder();
+    void newFolder_data();
+    void newFolder();
+    void newFolderNameAtRoot();
+    void specialFoldersMoveTheDriveSelector();
+    void foldersThatCannotBeOpened();
+    void previewShowsClickedPicture();
+};
+
+void TestChooser::initTestCase()
+{
+    QApplication::setFont(InterfaceFont());
+}
+
+void TestChooser::entryPath_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("folder") << "/home/u/Pics" << "/home/u/Pics/a.jpg";
+    QTest::newRow("root gives a doubled separator") << "/" << "//a.jpg";
+}
+
+void TestChooser::entryPath()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, path);
+
+    QCOMPARE(EntryPath(folder, "a.jpg"), path);
+}
+
+void TestChooser::fileListFollowsFolderAndPattern()
+{
+    Chooser c(1);
+    c.Picture("b.png");
+    c.Picture("A.JPG");
+    c.Picture("c.jpeg");
+    c.Picture(".hidden.jpg");
+    c.Touch("notes.txt");
+    QDir(c.dir.path()).mkdir("sub.jpg");
+    c.Show(c.dir.path(), "*.jpg;*.gif;*.png;*.bmp");
+
+    // Name order without regard to case; only ordinary, visible files that match.
+    QCOMPARE(Texts(*c.dialog->Form().File1), (QStringList{"A.JPG", "b.png"}));
+    QVERIFY(c.FolderItem(c.Folder("sub.jpg")));
+}
+
+void TestChooser::addFilesOkAppendsNewPictures()
+{
+    Chooser c(1);
+    c.Picture("a.jpg");
+    c.Picture("b.png");
+    c.Picture("c.gif");
+    c.lstFile.addItem(c.Folder("a.jpg"));
+    c.Show(c.dir.path(), "*.jpg;*.gif;*.png;*.bmp");
+
+    c.ClickFile("a.jpg");
+    c.ClickFile("b.png", Qt::ControlModifier);
+    c.Click(c.dialog->Form().cmdOK);
+
+    QCOMPARE(c.dialog->result(), int(QDialog::Accepted));
+    QVERIFY(!c.dialog->isVisible());
+    QCOMPARE(Texts(c.lstFile), (QStringList{c.Folder("a.jpg"), c.Folder("b.png")}));
+    QCOMPARE(c.settings.ChosenFolder, c.dir.path());
+}
+
+void TestChooser::addFilesCancelAndEmptyOk()
+{
+    Chooser cancelled(1);
+    cancelled.Picture("a.jpg");
+    cancelled.Show(cancelled.dir.path(), "*.jpg");
+    cancelled.ClickFile("a.jpg");
+    cancelled.Click(cancelled.dialog->Form().cmdCancel);
+    QCOMPARE(cancelled.dialog->result(), int(QDialog::Rejected));
+    QCOMPARE(cancelled.lstFile.count(), 0);
+
+    Chooser nothingSelected(1);
+    nothingSelected.Picture("a.jpg");
+    nothingSelected.Show(nothingSelected.dir.path(), "*.jpg");
+    nothingSelected.Click(nothingSelected.dialog->Form().cmdOK);
+    QCOMPARE(nothingSelected.dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(nothingSelected.lstFile.count(), 0);
+}
+
+void TestChooser::watermarkNeedsAFile()
+{
+    Chooser c(2);
+    c.Picture("mark.png");
+    c.Show(c.dir.path(), "*.png");
+
+    c.Click(c.dialog->Form().cmdOK);
+    QCOMPARE(c.messages.shown.size(), 1);
+    QCOMPARE(c.messages.shown[0].text, QString("没有指定任何水印图片！"));
+    QCOMPARE(c.messages.shown[0].icon, MessageIcon::Critical);
+    QCOMPARE(c.messages.shown[0].title, QString("Imbrivo"));
+    QVERIFY(c.dialog->isVisible());
+
+    c.ClickFile("mark.png");
+    c.Click(c.dialog->Form().cmdOK);
+    QCOMPARE(c.dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(c.settings.WatermarkImagePath, c.Folder("mark.png"));
+    QVERIFY(c.cmdInfoPic.isChecked());
+}
+
+void TestChooser::watermarkCancelClearsAndUnticks()
+{
+    Chooser c(2);
+    c.settings.WatermarkImagePath = "/old/mark.png";
+    c.Show(c.dir.path(), "*.png");
+    c.Click(c.dialog->Form().cmdCancel);
+
+    QCOMPARE(c.dialog->result(), int(QDialog::Rejected));
+    QCOMPARE(c.settings.WatermarkImagePath, QString());
+    QVERIFY(!c.cmdInfoPic.isChecked());
+}
+
+void TestChooser::folderModeReturnsTheOpenFolder()
+{
+    Chooser c(0);
+    QDir(c.dir.path()).mkdir("sub");
+    c.dialog->DisableFileList();
+    c.settings.ChosenFolder = "/somewhere/else";
+    c.Show(c.dir.path(), "");
+    QVERIFY(!c.dialog->Form().File1->isEnabled());
+    QVERIFY(c.dialog->Form().Frame1->isHidden());
+
+    // A single click only highlights the sub-folder; the open folder is what counts.
+    QListWidget &folders = *c.dialog->Form().Dir1;
+    QListWidgetItem *sub = c.FolderItem(c.Folder("sub"));
+    QVERIFY(sub);
+    QTest::mouseClick(folders.viewport(), Qt::LeftButton, {}, folders.visualItemRect(sub).center());
+    QCOMPARE(c.dialog->Form().Label1->text(), "您选择的是:" + c.dir.path());
+    c.Click(c.dialog->Form().cmdOK);
+    QCOMPARE(c.settings.ChosenFolder, c.dir.path());
+
+    Chooser opened(0);
+    QDir(opened.dir.path()).mkdir("sub");
+    opened.Show(opened.dir.path(), "");
+    QListWidget &list = *opened.dialog->Form().Dir1;
+    const QPoint subCentre = list.visualItemRect(opened.FolderItem(opened.Folder("sub"))).center();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, subCentre);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, subCentre);
+    opened.Click(opened.dialog->Form().cmdOK);
+    QCOMPARE(opened.settings.ChosenFolder, opened.Folder("sub"));
+
+    Chooser cancelled(0);
+    cancelled.settings.ChosenFolder = "/kept";
+    cancelled.Show(cancelled.dir.path(), "");
+    cancelled.Click(cancelled.dialog->Form().cmdCancel);
+    QCOMPARE(cancelled.settings.ChosenFolder, QString("/kept"));
+}
+
+void TestChooser::newFolder_data()
+{
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("created");
+
+    QTest::newRow("empty folder") << QStringList{} << QStringList{} << "新建文件夹";
+    QTest::newRow("first two taken") << QStringList{"新建文件夹", "新建文件夹( 2)"} << QStringList{} << "新建文件夹( 3)";
+    QTest::newRow("a file takes the name") << QStringList{} << QStringList{"新建文件夹"} << "新建文件夹( 2)";
+    QTest::newRow("only the first gap counts") << QStringList{"新建文件夹", "新建文件夹( 3)"} << QStringList{}
+                                               << "新建文件夹( 2)";
+}
+
+void TestChooser::newFolder()
+{
+    QFETCH(QStringList, folders);
+    QFETCH(QStringList, files);
+    QFETCH(QString, created);
+
+    Chooser c(0);
+    for (const QString &name : folders)
+        QDir(c.dir.path()).mkdir(name);
+    for (const QString &name : files)
+        c.Touch(name);
+    c.Show(c.dir.path(), "");
+
+    c.Click(c.dialog->Form().cmdDirNew);
+    QVERIFY(QFileInfo(c.Folder(created)).isDir());
+    // The new folder is open: OK returns it.
+    c.Click(c.dialog->Form().cmdOK);
+    QCOMPARE(c.settings.ChosenFolder, c.Folder(created));
+}
+
+void TestChooser::newFolderNameAtRoot()
+{
+    QCOMPARE(NewFolderPath("/"), QString("/新建文件夹"));
+}
+
+void TestChooser::specialFoldersMoveTheDriveSelector()
+{
+    Chooser c(0);
+    QDir(c.dir.path()).mkdir("Desktop");
+    QDir(c.dir.path()).mkdir("Documents");
+    c.specialFolders.desktop = c.Folder("Desktop");
+    c.specialFolders.documents = c.Folder("Documents");
+    c.Show("/", "");
+
+    c.Click(c.dialog->Form().cmdDir0);
+    c.Click(c.dialog->Form().cmdOK);
+    QCOMPARE(c.settings.ChosenFolder, c.Folder("Desktop"));
+    QCOMPARE(c.dialog->Form().Drive1->currentData().toString(), QStorageInfo(c.Folder("Desktop")).rootPath());
+
+    Chooser documents(0);
+    QDir(documents.dir.path()).mkdir("Documents");
+    documents.specialFolders.documents = documents.Folder("Documents");
+    documents.Show("/", "");
+    documents.Click(documents.dialog->Form().cmdDir1);
+    documents.Click(documents.dialog->Form().cmdOK);
+    QCOMPARE(documents.settings.ChosenFolder, documents.Folder("Documents"));
+}
+
+void TestChooser::foldersThatCannotBeOpened()
+{
+    Chooser c(1);
+    c.Picture("a.jpg");
+    c.Touch("plain.txt");
+    c.Show(c.dir.path(), "*.jpg");
+
+    c.dialog->OpenFolder(c.Folder("gone"));
+    c.dialog->OpenFolder(c.Folder("plain.txt"));
+    QCOMPARE(Texts(*c.dialog->Form().File1), QStringList{"a.jpg"});
+
+    // A folder removed while the dialog shows it: OK still answers, nothing is added that is not there.
+    QDir(c.dir.path()).mkdir("vanishing");
+    c.dialog->OpenFolder(c.Folder("vanishing"));
+    QDir(c.dir.path()).rmdir("vanishing");
+    c.Click(c.dialog->Form().cmdDirNew);
+    c.Click(c.dialog->Form().cmdOK);
+    QCOMPARE(c.lstFile.count(), 0);
+}
+
+void TestChooser::previewShowsClickedPicture()
+{
+    Chooser c(1);
+    c.Picture("red.png", Qt::red);
+    c.Touch("broken.png", "not a picture");
+    c.Show(c.dir.path(), "*.png");
+
+    c.ClickFile("red.png");
+    QCOMPARE(c.dialog->Form().Label1->text(), "您选择的是:" + c.Folder("red.png"));
+    const QImage shown = c.dialog->Form().Image1->pixmap().toImage();
+    QCOMPARE(shown.size(), c.dialog->Form().Image1->size());
+    QCOMPARE(QColor(shown.pixel(5, 5)), QColor(Qt::red));
+
+    c.ClickFile("broken.png");
+    QCOMPARE(c.dialog->Form().Label1->text(), "您选择的是:" + c.Folder("broken.png"));
+    QCOMPARE(c.dialog->Form().Image1->pixmap().toImage(), shown);
+}
+
+QTEST_MAIN(TestChooser)
+#include "tst_chooser.moc"
