@@ -7,6 +7,7 @@
 #include "MessageBoxes.h"
 #include "PositionList.h"
 #include "ProgramTexts.h"
+#include "SourcePrefetcher.h"
 #include "StatusLine.h"
 #include "TextToNumber.h"
 #include "ui_frmMain.h"
@@ -29,6 +30,11 @@ BatchRun::BatchRun(Ui::frmMain &form, QWidget &window, JobSettings &settings, Ca
 
 bool BatchRun::RenderItem(int index)
 {
+    return Render(index, nullptr);
+}
+
+bool BatchRun::Render(int index, SourcePrefetcher *prefetcher)
+{
     picM_.RemoveResult();
     const QString path = form_.lstFile->item(index)->text();
     const auto height = TextToLong(form_.txtH->text());
@@ -37,8 +43,12 @@ bool BatchRun::RenderItem(int index)
         return false;
     qint32 w = *width;
     qint32 h = *height;
-    if (!composer_.ComposeImage(picM_, path, w, h, qint16(SelectedPositionIndex(*form_.cmbPos)),
-                                qint16(SelectedPositionIndex(*form_.cmbPosImg))))
+    const auto textPosition = qint16(SelectedPositionIndex(*form_.cmbPos));
+    const auto picturePosition = qint16(SelectedPositionIndex(*form_.cmbPosImg));
+    const bool composed =
+        prefetcher ? composer_.ComposeReadPicture(picM_, path, prefetcher->Take(index), w, h, textPosition, picturePosition)
+                   : composer_.ComposeImage(picM_, path, w, h, textPosition, picturePosition);
+    if (!composed)
         return false;
     picM_.KeepBitmapAsResult();
     return true;
@@ -86,9 +96,14 @@ void BatchRun::cmdDone_Click()
     window_.setEnabled(false);
 
     const int count = form_.lstFile->count();
+    QStringList paths;
+    for (int index = 0; index < count; ++index)
+        paths.append(form_.lstFile->item(index)->text());
+    // The size boxes hold numbers (checked above) and cannot change while the window is disabled.
+    SourcePrefetcher prefetcher(paths, *TextToLong(form_.txtW->text()), *TextToLong(form_.txtH->text()));
     for (int index = 0; index < count; ++index) {
         // An entry that cannot be composed has its line in the log already; it is not saved.
-        if (RenderItem(index))
+        if (Render(index, &prefetcher))
             SaveItem(index);
         form_.cmdDone->setText(QStringLiteral("处理进度:%1/%2").arg(index + 1).arg(count));
         form_.cmdDone->repaint();

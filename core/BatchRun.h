@@ -5,6 +5,7 @@ class ImageComposer;
 class MessageBoxes;
 class StatusLine;
 class QWidget;
+class SourcePrefetcher;
 struct JobSettings;
 namespace Ui { class frmMain; }
 
@@ -27,6 +28,7 @@ public:
 
 private:
     bool CheckSizeBoxes();
+    bool Render(int index, SourcePrefetcher *prefetcher);
 
     Ui::frmMain &form_;
     QWidget &window_;

@@ -3,9 +3,9 @@
 #include "Canvas.h"
 #include "ComposeRules.h"
 #include "JobSettings.h"
-#include "Picture.h"
-#include "PixelLimits.h"
+#include "PictureCache.h"
 #include "ProgramTexts.h"
+#include "SourcePicture.h"
 #include "StatusLine.h"
 
 #include <QColor>
@@ -31,27 +31,33 @@ bool ImageComposer::ComposeImage(Canvas &canvas, const QString &path, qint32 &wi
                                  qint16 textPosition, qint16 picturePosition)
 {
     status_.ShowStatus(QStringLiteral("正在处理") + path);
+    SourcePicture source = ReadSourcePicture(path, width, height);
+    return Compose(canvas, path, source, width, height, textPosition, picturePosition);
+}
 
-    Picture source = Picture::Load(path);
-    if (source.Status() != GraphicsStatus::Ok) {
-        AppendError(path, QStringLiteral("在读取时发生错误"), StatusCode(source.Status()));
-        return false;
-    }
+bool ImageComposer::ComposeReadPicture(Canvas &canvas, const QString &path, SourcePicture source, qint32 &width,
+                                       qint32 &height, qint16 textPosition, qint16 picturePosition)
+{
+    status_.ShowStatus(QStringLiteral("正在处理") + path);
+    return Compose(canvas, path, source, width, height, textPosition, picturePosition);
+}
 
-    const ComposedSize size = ApplySizeRule(width, height, source.Width(), source.Height());
-    if (!IsBitmapSizeAllowed(size.width, size.height)) {
-        AppendError(path, QStringLiteral("在缩放时发生错误"), StatusCode(GraphicsStatus::InvalidSize));
+bool ImageComposer::Compose(Canvas &canvas, const QString &path, SourcePicture &source, qint32 &width,
+                            qint32 &height, qint16 textPosition, qint16 picturePosition)
+{
+    // The picture is read before the canvas changes, so that an unreadable one leaves no half-made result.
+    switch (source.failure) {
+    case SourcePicture::Failure::Read:
+        AppendError(path, QStringLiteral("在读取时发生错误"), StatusCode(source.status));
         return false;
-    }
-    width = qint32(size.width);
-    height = qint32(size.height);
-
-    // Decoded before the canvas changes, so that an unreadable picture leaves no half-made result.
-    const GraphicsStatus decoded = source.Decode(QSize(width, height));
-    if (decoded != GraphicsStatus::Ok) {
-        AppendError(path, QStringLiteral("在读取时发生错误"), StatusCode(decoded));
+    case SourcePicture::Failure::Size:
+        AppendError(path, QStringLiteral("在缩放时发生错误"), StatusCode(source.status));
         return false;
+    case SourcePicture::Failure::None:
+        break;
     }
+    width = source.width;
+    height = source.height;
     const GraphicsStatus resized = canvas.Resize(width, height);
     if (resized != GraphicsStatus::Ok) {
         AppendError(path, QStringLiteral("在缩放时发生错误"), StatusCode(resized));
@@ -59,22 +65,23 @@ bool ImageComposer::ComposeImage(Canvas &canvas, const QString &path, qint32 &wi
     }
 
     const QRectF whole(0, 0, width, height);
-    const GraphicsStatus drawn = canvas.DrawPicture(source, whole);
+    const GraphicsStatus drawn = canvas.DrawImage(source.picture.Pixels(), whole);
     if (drawn != GraphicsStatus::Ok)
         AppendError(path, QStringLiteral("在显示时发生错误"), StatusCode(drawn), false);
 
     if (!settings_.BorderName.isEmpty() && settings_.BorderName != NoBorderEntry) {
-        Picture border = Picture::Load(settings_.BorderName);
-        const GraphicsStatus status = canvas.DrawPicture(border, whole);
+        const PictureCache::Entry &border = overlays_.Read(settings_.BorderName);
+        const GraphicsStatus status = border.status == GraphicsStatus::Ok ? canvas.DrawImage(border.pixels, whole)
+                                                                          : border.status;
         if (status != GraphicsStatus::Ok)
             AppendError(path, QStringLiteral("在添加边框时发生错误"), StatusCode(status));
     }
 
     if (!settings_.WatermarkImagePath.isEmpty()) {
-        Picture watermark = Picture::Load(settings_.WatermarkImagePath);
-        const QRectF place(WatermarkAnchor(picturePosition, width, height),
-                           QSizeF(watermark.Width(), watermark.Height()));
-        const GraphicsStatus status = canvas.DrawPicture(watermark, place);
+        const PictureCache::Entry &watermark = overlays_.Read(settings_.WatermarkImagePath);
+        const QRectF place(WatermarkAnchor(picturePosition, width, height), QSizeF(watermark.pixels.size()));
+        const GraphicsStatus status =
+            watermark.status == GraphicsStatus::Ok ? canvas.DrawImage(watermark.pixels, place) : watermark.status;
         if (status != GraphicsStatus::Ok)
             AppendError(path, QStringLiteral("在添加图片水印时发生错误"), StatusCode(status));
     }

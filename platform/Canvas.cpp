@@ -1,7 +1,6 @@
 #include "Canvas.h"
 
 #include "InterfaceFont.h"
-#include "Picture.h"
 #include "PixelLimits.h"
 
 #include <QPainter>
@@ -34,13 +33,16 @@ GraphicsStatus Canvas::Resize(int width, int height)
     return GraphicsStatus::Ok;
 }
 
-GraphicsStatus Canvas::DrawPicture(Picture &picture, const QRectF &rect)
+GraphicsStatus Canvas::DrawImage(const QImage &image, const QRectF &rect)
 {
-    const GraphicsStatus status = picture.Decode(rect.size().toSize());
-    if (status != GraphicsStatus::Ok)
-        return status;
+    const QSize size = rect.size().toSize();
+    if (!IsBitmapSizeAllowed(size.width(), size.height()))
+        return GraphicsStatus::InvalidSize;
+    const QImage scaled = image.size() == size ? image : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (scaled.isNull())
+        return GraphicsStatus::OutOfMemory;
     QPainter painter(&bitmap_);
-    painter.drawImage(rect, picture.Pixels());
+    painter.drawImage(rect.topLeft(), scaled);
     return GraphicsStatus::Ok;
 }
 

@@ -5,7 +5,6 @@
 #include <QFont>
 #include <QImage>
 
-class Picture;
 class QColor;
 class QPointF;
 class QRectF;
@@ -27,8 +26,9 @@ public:
     // the canvas keeps its old bitmap.
     GraphicsStatus Resize(int width, int height);
 
-    // Draws the whole picture scaled into rect, blended by its own transparency.
-    GraphicsStatus DrawPicture(Picture &picture, const QRectF &rect);
+    // Draws the whole image scaled into rect, blended by its own transparency.
+    // A shrink is area-averaged.
+    GraphicsStatus DrawImage(const QImage &image, const QRectF &rect);
 
     // Writes text with its top-left corner at topLeft, on a transparent background.
     void DrawText(const QPointF &topLeft, const QString &text, int pointSize, const QColor &color);

@@ -66,7 +66,9 @@ Picture Picture::Load(const QString &path)
         return picture;
     }
 
-    QImageReader::setAllocationLimit(ReaderAllocationLimitMB);
+    // Set once: pictures are read on several threads.
+    static const bool limitSet = (QImageReader::setAllocationLimit(ReaderAllocationLimitMB), true);
+    Q_UNUSED(limitSet);
     auto reader = std::make_unique<QImageReader>(path);
     reader->setDecideFormatFromContent(true);
     reader->setQuality(HighDecodeQuality);

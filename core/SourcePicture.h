@@ -1,0 +1,23 @@
+#pragma once
+
+#include "GraphicsStatus.h"
+#include "Picture.h"
+
+#include <QString>
+
+// A source picture read and scaled to the size the size rule gives it, or
+// why that failed.
+struct SourcePicture
+{
+    enum class Failure { None, Read, Size };
+
+    Failure failure = Failure::None;
+    GraphicsStatus status = GraphicsStatus::Ok;
+    qint32 width = 0;
+    qint32 height = 0;
+    Picture picture;
+};
+
+// Reads path for a target of width x height (one of them may be 0). Safe to
+// run on a worker thread: it touches nothing but the file.
+SourcePicture ReadSourcePicture(const QString &path, qint32 width, qint32 height);
