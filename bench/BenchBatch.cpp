@@ -1,5 +1,7 @@
 // Runs the program's own batch (the start button's code) over a list of
-// pictures and prints the wall time and the peak memory. A developer tool.
+// pictures and prints the wall time and the peak memory. With --render-only
+// it composes the first picture again and again, as the live preview does,
+// and prints the median time of one composition. A developer tool.
 #include "BatchRun.h"
 #include "BorderChoice.h"
 #include "Canvas.h"
@@ -18,7 +20,10 @@
 #include <QElapsedTimer>
 
 #include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 class ReportToStderr : public MessageBoxes
@@ -60,10 +65,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption border("border", "Border picture (a PNG path).", "path");
     const QCommandLineOption text("text", "Text watermark.", "text");
     const QCommandLineOption picture("picture", "Picture watermark (a PNG path).", "path");
-    parser.addOptions({out, width, height, border, text, picture});
+    const QCommandLineOption renderOnly("render-only", "Compose the first picture this many times; save nothing.",
+                                        "times");
+    parser.addOptions({out, width, height, border, text, picture, renderOnly});
     parser.addPositionalArgument("pictures", "The pictures to process.", "PICTURES...");
     parser.process(app);
-    if (!parser.isSet(out) || parser.positionalArguments().isEmpty())
+    if (parser.positionalArguments().isEmpty() || (!parser.isSet(out) && !parser.isSet(renderOnly)))
         parser.showHelp(2);
 
     QWidget window;
@@ -92,6 +99,20 @@ int main(int argc, char *argv[])
     BatchRun run(form, window, settings, picM, composer, messages, status);
 
     QElapsedTimer timer;
+    if (parser.isSet(renderOnly)) {
+        std::vector<qint64> times;
+        for (int i = parser.value(renderOnly).toInt(); i > 0; --i) {
+            timer.start();
+            if (!run.RenderItem(0))
+                return 1;
+            times.push_back(timer.nsecsElapsed());
+        }
+        if (times.empty())
+            return 2;
+        std::sort(times.begin(), times.end());
+        std::printf("render_ms %.2f size %dx%d\n", times[times.size() / 2] / 1e6, picM.Width(), picM.Height());
+        return 0;
+    }
     timer.start();
     run.cmdDone_Click();
     std::printf("pictures %d wall_ms %lld peak_kb %ld\n", form.lstFile->count(), timer.elapsed(), PeakMemoryKB());
