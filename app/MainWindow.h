@@ -33,9 +33,7 @@ public:
     MainWindow(JobSettings &settings, const Platform &platform, QWidget *parent = nullptr);
 
     Ui::frmMain &Form() { return ui_; }
-    Canvas &picM() { return picM_; }
     QMenu &mLst() { return *mLst_; }
-    BatchRun &Batch() { return batchRun_; }
 
 private:
     MainForm ui_;

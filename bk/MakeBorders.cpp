@@ -71,9 +71,11 @@ void DrawRoundedShadow(QPainter &p)
         p.fillRect(area, g);
     };
     shade({inner.left(), 0}, {inner.left() + depth, 0}, QRectF(inner.left(), inner.top(), depth, inner.height()));
-    shade({inner.right(), 0}, {inner.right() - depth, 0}, QRectF(inner.right() - depth, inner.top(), depth, inner.height()));
+    shade({inner.right(), 0}, {inner.right() - depth, 0},
+          QRectF(inner.right() - depth, inner.top(), depth, inner.height()));
     shade({0, inner.top()}, {0, inner.top() + depth}, QRectF(inner.left(), inner.top(), inner.width(), depth));
-    shade({0, inner.bottom()}, {0, inner.bottom() - depth}, QRectF(inner.left(), inner.bottom() - depth, inner.width(), depth));
+    shade({0, inner.bottom()}, {0, inner.bottom() - depth},
+          QRectF(inner.left(), inner.bottom() - depth, inner.width(), depth));
     p.setClipping(false);
 }
 

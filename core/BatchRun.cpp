@@ -21,12 +21,16 @@ void SelectWholeText(QLineEdit &box)
 }
 }
 
-BatchRun::BatchRun(Ui::frmMain &form, QWidget &window, JobSettings &settings, Canvas &picM,
-                   ImageComposer &composer, MessageBoxes &messages, StatusLine &status)
-    : form_(form), window_(window), settings_(settings), picM_(picM), composer_(composer),
-      messages_(messages), status_(status)
-{
-}
+BatchRun::BatchRun(Ui::frmMain &form, QWidget &window, JobSettings &settings, Canvas &picM, ImageComposer &composer,
+                   MessageBoxes &messages, StatusLine &status)
+    : form_(form),
+      window_(window),
+      settings_(settings),
+      picM_(picM),
+      composer_(composer),
+      messages_(messages),
+      status_(status)
+{}
 
 bool BatchRun::RenderItem(int index)
 {
@@ -45,9 +49,9 @@ bool BatchRun::Render(int index, SourcePrefetcher *prefetcher)
     qint32 h = *height;
     const auto textPosition = qint16(SelectedPositionIndex(*form_.cmbPos));
     const auto picturePosition = qint16(SelectedPositionIndex(*form_.cmbPosImg));
-    const bool composed =
-        prefetcher ? composer_.ComposeReadPicture(picM_, path, prefetcher->Take(index), w, h, textPosition, picturePosition)
-                   : composer_.ComposeImage(picM_, path, w, h, textPosition, picturePosition);
+    const bool composed = prefetcher ? composer_.ComposeReadPicture(picM_, path, prefetcher->Take(index), w, h,
+                                                                    textPosition, picturePosition)
+                                     : composer_.ComposeImage(picM_, path, w, h, textPosition, picturePosition);
     if (!composed)
         return false;
     picM_.KeepBitmapAsResult();

@@ -7,15 +7,17 @@ class StatusLine;
 class QWidget;
 class SourcePrefetcher;
 struct JobSettings;
-namespace Ui { class frmMain; }
+namespace Ui {
+class frmMain;
+}
 
 // The start button: composes and saves every job-list entry in list order,
 // then reports the output folder and the error log.
 class BatchRun
 {
 public:
-    BatchRun(Ui::frmMain &form, QWidget &window, JobSettings &settings, Canvas &picM,
-             ImageComposer &composer, MessageBoxes &messages, StatusLine &status);
+    BatchRun(Ui::frmMain &form, QWidget &window, JobSettings &settings, Canvas &picM, ImageComposer &composer,
+             MessageBoxes &messages, StatusLine &status);
 
     // Composes entry index onto picM with the size boxes and position lists as
     // they stand. False when nothing was composed; picM then holds no result.

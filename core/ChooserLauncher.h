@@ -7,8 +7,8 @@ struct ChooserSetup
 {
     QString prompt;
     QString startFolder;
-    bool fileList = true;  // false in folder mode: the file list disabled, the preview hidden
-    QString pattern;       // the file list's pattern in the file modes, such as "*.png"
+    bool fileList = true; // false in folder mode: the file list disabled, the preview hidden
+    QString pattern;      // the file list's pattern in the file modes, such as "*.png"
 };
 
 // Shows the program's folder/file chooser modally in the mode that the

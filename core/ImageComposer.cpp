@@ -23,8 +23,8 @@ ImageComposer::ImageComposer(JobSettings &settings, StatusLine &status) : settin
 void ImageComposer::AppendError(const QString &path, const QString &what, int code, bool withCodeLabel)
 {
     settings_.ErrorFlag = true;
-    settings_.ErrorLog += path + what + (withCodeLabel ? QStringLiteral(":(错误代码:") : QStringLiteral(":("))
-                          + QString::number(code) + QStringLiteral(")。\r\n");
+    settings_.ErrorLog += path + what + (withCodeLabel ? QStringLiteral(":(错误代码:") : QStringLiteral(":(")) +
+                          QString::number(code) + QStringLiteral(")。\r\n");
 }
 
 bool ImageComposer::ComposeImage(Canvas &canvas, const QString &path, qint32 &width, qint32 &height,
@@ -42,8 +42,8 @@ bool ImageComposer::ComposeReadPicture(Canvas &canvas, const QString &path, Sour
     return Compose(canvas, path, source, width, height, textPosition, picturePosition);
 }
 
-bool ImageComposer::Compose(Canvas &canvas, const QString &path, SourcePicture &source, qint32 &width,
-                            qint32 &height, qint16 textPosition, qint16 picturePosition)
+bool ImageComposer::Compose(Canvas &canvas, const QString &path, SourcePicture &source, qint32 &width, qint32 &height,
+                            qint16 textPosition, qint16 picturePosition)
 {
     // The picture is read before the canvas changes, so that an unreadable one leaves no half-made result.
     switch (source.failure) {
@@ -71,8 +71,8 @@ bool ImageComposer::Compose(Canvas &canvas, const QString &path, SourcePicture &
 
     if (!settings_.BorderName.isEmpty() && settings_.BorderName != NoBorderEntry) {
         const PictureCache::Entry &border = overlays_.Read(settings_.BorderName);
-        const GraphicsStatus status = border.status == GraphicsStatus::Ok ? canvas.DrawImage(border.pixels, whole)
-                                                                          : border.status;
+        const GraphicsStatus status =
+            border.status == GraphicsStatus::Ok ? canvas.DrawImage(border.pixels, whole) : border.status;
         if (status != GraphicsStatus::Ok)
             AppendError(path, QStringLiteral("在添加边框时发生错误"), StatusCode(status));
     }

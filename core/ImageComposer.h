@@ -21,12 +21,12 @@ public:
     // width and height are the target size on entry (one of them may be 0) and
     // the final size on return. Returns false when the picture could not be
     // composed at all; the canvas then holds no new result.
-    bool ComposeImage(Canvas &canvas, const QString &path, qint32 &width, qint32 &height,
-                      qint16 textPosition, qint16 picturePosition);
+    bool ComposeImage(Canvas &canvas, const QString &path, qint32 &width, qint32 &height, qint16 textPosition,
+                      qint16 picturePosition);
 
     // The same with the source picture already read for width x height (ahead, by the batch run).
-    bool ComposeReadPicture(Canvas &canvas, const QString &path, SourcePicture source, qint32 &width,
-                            qint32 &height, qint16 textPosition, qint16 picturePosition);
+    bool ComposeReadPicture(Canvas &canvas, const QString &path, SourcePicture source, qint32 &width, qint32 &height,
+                            qint16 textPosition, qint16 picturePosition);
 
 private:
     bool Compose(Canvas &canvas, const QString &path, SourcePicture &source, qint32 &width, qint32 &height,

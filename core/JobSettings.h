@@ -8,17 +8,17 @@
 // Before start-up every text is empty and every number 0.
 struct JobSettings
 {
-    QString ChosenFolder;        // folder last confirmed in the chooser's folder mode
-    QString OutputFolder;        // where the batch run writes its JPEG files
-    QString CurrentImagePath;    // picture the viewer shows when opened from the job list
-    QString FileNamePrefix;      // first part of every output file name
-    QString ErrorLog;            // header plus one line per failure since the last report
-    qint16 DialogMode = 0;       // chooser purpose: 0 folder, 1 add files, 2 watermark picture
-    qint16 ViewerSource = 0;     // 0 the file CurrentImagePath, 1 the composed result
-    bool ErrorFlag = false;      // an error line was appended since the last report
-    QString BorderName;          // "" or "无边框" for none, else the border picture's path
-    QString WatermarkImagePath;  // "" for none
-    QString WatermarkText;       // "" for none
-    qint16 WatermarkFontSize = 0;  // points
-    qint32 WatermarkColor = 0;     // red + 256 * green + 65536 * blue
+    QString ChosenFolder;         // folder last confirmed in the chooser's folder mode
+    QString OutputFolder;         // where the batch run writes its JPEG files
+    QString CurrentImagePath;     // picture the viewer shows when opened from the job list
+    QString FileNamePrefix;       // first part of every output file name
+    QString ErrorLog;             // header plus one line per failure since the last report
+    qint16 DialogMode = 0;        // chooser purpose: 0 folder, 1 add files, 2 watermark picture
+    qint16 ViewerSource = 0;      // 0 the file CurrentImagePath, 1 the composed result
+    bool ErrorFlag = false;       // an error line was appended since the last report
+    QString BorderName;           // "" or "无边框" for none, else the border picture's path
+    QString WatermarkImagePath;   // "" for none
+    QString WatermarkText;        // "" for none
+    qint16 WatermarkFontSize = 0; // points
+    qint32 WatermarkColor = 0;    // red + 256 * green + 65536 * blue
 };

@@ -4,8 +4,8 @@
 
 QString OutputFileName(const QString &folder, const QString &prefix, int index)
 {
-    return folder + QLatin1Char('/') + prefix + QStringLiteral("%1").arg(index, 4, 10, QLatin1Char('0'))
-           + QStringLiteral(".jpg");
+    return folder + QLatin1Char('/') + prefix + QStringLiteral("%1").arg(index, 4, 10, QLatin1Char('0')) +
+           QStringLiteral(".jpg");
 }
 
 bool SavePictureAsJpeg(const QImage &picture, const QString &path, int quality)

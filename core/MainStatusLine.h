@@ -2,7 +2,9 @@
 
 #include "StatusLine.h"
 
-namespace Ui { class frmMain; }
+namespace Ui {
+class frmMain;
+}
 
 // The status label lInfo of the main window.
 class MainStatusLine : public StatusLine

@@ -4,9 +4,11 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 SourcePrefetcher::SourcePrefetcher(const QStringList &paths, qint32 width, qint32 height)
-    : paths_(paths), width_(width), height_(height), ahead_(4 * qMax(1, QThread::idealThreadCount()))
-{
-}
+    : paths_(paths),
+      width_(width),
+      height_(height),
+      ahead_(4 * qMax(1, QThread::idealThreadCount()))
+{}
 
 SourcePrefetcher::~SourcePrefetcher()
 {

@@ -9,9 +9,11 @@
 
 StartUp::StartUp(Ui::frmMain &form, JobSettings &settings, const ProgramFolder &programFolder,
                  std::function<void()> cmbBK_Click)
-    : form_(form), settings_(settings), programFolder_(programFolder), cmbBK_Click_(std::move(cmbBK_Click))
-{
-}
+    : form_(form),
+      settings_(settings),
+      programFolder_(programFolder),
+      cmbBK_Click_(std::move(cmbBK_Click))
+{}
 
 void StartUp::Form_Load()
 {
@@ -40,7 +42,7 @@ void StartUp::LoadBorderList()
 {
     const auto lines = ReadTextFileLines(programFolder_.Path() + QStringLiteral("/bk/bk.ini"));
     if (!lines || lines->isEmpty())
-        return;  // the box keeps its design text "无边框" and no border is drawn
+        return; // the box keeps its design text "无边框" and no border is drawn
     form_.cmbBK->addItems(*lines);
     form_.cmbBK->setCurrentIndex(0);
     cmbBK_Click_();

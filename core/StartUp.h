@@ -4,7 +4,9 @@
 
 struct JobSettings;
 class ProgramFolder;
-namespace Ui { class frmMain; }
+namespace Ui {
+class frmMain;
+}
 
 // The main window's start-up: fills the settings record with its start
 // values and the lists of the window. Every step that fails is skipped.

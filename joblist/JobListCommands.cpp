@@ -58,7 +58,12 @@ bool HandleDrag(QEvent *event, const std::function<void(const QStringList &)> &d
 
 JobListCommands::JobListCommands(Ui::frmMain &form, QWidget &window, QMenu &mLst, JobSettings &settings,
                                  ChooserLauncher &chooser, const ScreenMetrics &screen)
-    : form_(form), window_(window), mLst_(mLst), settings_(settings), chooser_(chooser), screen_(screen)
+    : form_(form),
+      window_(window),
+      mLst_(mLst),
+      settings_(settings),
+      chooser_(chooser),
+      screen_(screen)
 {
     form_.lstFile->setAcceptDrops(true);
     form_.lstFile->viewport()->installEventFilter(this);
@@ -94,7 +99,8 @@ void JobListCommands::cmdAdd_Click()
 void JobListCommands::cmdAdds_Click()
 {
     settings_.DialogMode = 0;
-    if (chooser_.Open({QStringLiteral("请选择文件夹(该文件夹内的所有图片将被添加)。"), settings_.ChosenFolder, false, {}})) {
+    if (chooser_.Open(
+            {QStringLiteral("请选择文件夹(该文件夹内的所有图片将被添加)。"), settings_.ChosenFolder, false, {}})) {
         QDir folder(settings_.ChosenFolder);
         const QStringList names = folder.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
         for (const QString &name : names) {
@@ -168,8 +174,9 @@ void JobListCommands::PlaceTip(const QPoint &pointer)
     const QPoint inList = form_.lstFile->viewport()->mapTo(form_.lstFile, pointer);
     const QString text = QStringLiteral("【双击可全屏查看】") + entry->text();
     const int width = form_.txtTip->fontMetrics().horizontalAdvance(text) + qRound(100 / screen_.TwipsPerPixelX());
-    form_.txtTip->setGeometry(form_.lstFile->x() + inList.x(), form_.lstFile->y() + inList.y() + qRound(300 / screen_.TwipsPerPixelY()),
-                              width, qRound(225 / screen_.TwipsPerPixelY()));
+    form_.txtTip->setGeometry(form_.lstFile->x() + inList.x(),
+                              form_.lstFile->y() + inList.y() + qRound(300 / screen_.TwipsPerPixelY()), width,
+                              qRound(225 / screen_.TwipsPerPixelY()));
     form_.txtTip->setText(text);
     form_.txtTip->setCursorPosition(0);
 }
@@ -195,7 +202,8 @@ bool JobListCommands::eventFilter(QObject *watched, QEvent *event)
             }
             return true;
         }
-        if (mouse->button() == Qt::LeftButton && (form_.lstFile->itemAt(mouse->position().toPoint()) || CurrentRow() >= 0)) {
+        if (mouse->button() == Qt::LeftButton &&
+            (form_.lstFile->itemAt(mouse->position().toPoint()) || CurrentRow() >= 0)) {
             PlaceTip(mouse->position().toPoint());
             form_.txtTip->show();
         }

@@ -9,7 +9,9 @@ class QPoint;
 class QWidget;
 class ScreenMetrics;
 struct JobSettings;
-namespace Ui { class frmMain; }
+namespace Ui {
+class frmMain;
+}
 
 // The commands that fill and empty the job list: the four buttons, the
 // context menu, dropped files, and the tip that follows the pointer while
@@ -17,8 +19,8 @@ namespace Ui { class frmMain; }
 class JobListCommands : public QObject
 {
 public:
-    JobListCommands(Ui::frmMain &form, QWidget &window, QMenu &mLst, JobSettings &settings,
-                    ChooserLauncher &chooser, const ScreenMetrics &screen);
+    JobListCommands(Ui::frmMain &form, QWidget &window, QMenu &mLst, JobSettings &settings, ChooserLauncher &chooser,
+                    const ScreenMetrics &screen);
 
     void cmdAdd_Click();
     void cmdAdds_Click();

@@ -7,8 +7,8 @@
 bool HasPictureExtension(const QString &text)
 {
     const QString ending = text.right(3).toLower();
-    return ending == QLatin1String("jpg") || ending == QLatin1String("bmp") || ending == QLatin1String("gif")
-           || ending == QLatin1String("png");
+    return ending == QLatin1String("jpg") || ending == QLatin1String("bmp") || ending == QLatin1String("gif") ||
+           ending == QLatin1String("png");
 }
 
 QString EntryPath(const QString &folder, const QString &name)

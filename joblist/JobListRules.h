@@ -2,7 +2,9 @@
 
 class QListWidget;
 class QString;
-namespace Ui { class frmMain; }
+namespace Ui {
+class frmMain;
+}
 
 // True when the last three characters of text, in any letter case, are
 // jpg, bmp, gif or png. No dot is needed: "notjpg" passes.

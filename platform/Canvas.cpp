@@ -38,7 +38,8 @@ GraphicsStatus Canvas::DrawImage(const QImage &image, const QRectF &rect)
     const QSize size = rect.size().toSize();
     if (!IsBitmapSizeAllowed(size.width(), size.height()))
         return GraphicsStatus::InvalidSize;
-    const QImage scaled = image.size() == size ? image : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage scaled =
+        image.size() == size ? image : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (scaled.isNull())
         return GraphicsStatus::OutOfMemory;
     QPainter painter(&bitmap_);

@@ -4,14 +4,14 @@
 // the numbers the error log shows after "错误代码:".
 enum class GraphicsStatus : int {
     Ok = 0,
-    FileNotFound = 1,     // no file at that path
-    CannotOpen = 2,       // the file exists but cannot be read (permissions, a folder, an I/O error)
-    UnknownFormat = 3,    // not a JPG, GIF, PNG or BMP picture, or an empty file
-    CorruptPicture = 4,   // the picture's data cannot be decoded
-    PictureTooLarge = 5,  // the picture would decode to more pixels than the layer allows
-    InvalidSize = 6,      // a canvas or drawing size of 0, below 0 or over the layer's limit
-    OutOfMemory = 7,      // a bitmap of an allowed size could not be allocated
-    WriteFailed = 8,      // a file could not be written
+    FileNotFound = 1,    // no file at that path
+    CannotOpen = 2,      // the file exists but cannot be read (permissions, a folder, an I/O error)
+    UnknownFormat = 3,   // not a JPG, GIF, PNG or BMP picture, or an empty file
+    CorruptPicture = 4,  // the picture's data cannot be decoded
+    PictureTooLarge = 5, // the picture would decode to more pixels than the layer allows
+    InvalidSize = 6,     // a canvas or drawing size of 0, below 0 or over the layer's limit
+    OutOfMemory = 7,     // a bitmap of an allowed size could not be allocated
+    WriteFailed = 8,     // a file could not be written
 };
 
 inline int StatusCode(GraphicsStatus status)

@@ -96,7 +96,7 @@ GraphicsStatus Picture::Decode(const QSize &size)
         return status_;
     if (!IsBitmapSizeAllowed(size.width(), size.height()))
         return GraphicsStatus::InvalidSize;
-    if (!reader_)  // decoded before: a picture is read from its file once
+    if (!reader_) // decoded before: a picture is read from its file once
         return pixels_.size() == size ? GraphicsStatus::Ok : GraphicsStatus::InvalidSize;
 
     // Refuse before decoding what would not fit: a few bytes of header can claim any size.
@@ -116,8 +116,7 @@ GraphicsStatus Picture::Decode(const QSize &size)
         return status_;
     }
 
-    const QImage::Format format =
-        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     if (image.format() != format)
         image.convertTo(format);
     if (image.size() != size)

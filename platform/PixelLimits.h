@@ -10,6 +10,6 @@ constexpr qint64 MaxBitmapPixels = qint64(1) << 27;
 
 constexpr bool IsBitmapSizeAllowed(qint64 width, qint64 height)
 {
-    return width > 0 && height > 0 && width <= MaxBitmapSide && height <= MaxBitmapSide
-           && width * height <= MaxBitmapPixels;
+    return width > 0 && height > 0 && width <= MaxBitmapSide && height <= MaxBitmapSide &&
+           width * height <= MaxBitmapPixels;
 }

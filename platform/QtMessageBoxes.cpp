@@ -9,7 +9,6 @@ void QtMessageBoxes::Show(const QString &text, MessageIcon icon, const QString &
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QMessageBox box(icon == MessageIcon::Critical ? QMessageBox::Critical : QMessageBox::Information,
-                    title.isEmpty() ? ProgramTitle : title, shown, QMessageBox::Ok,
-                    QApplication::activeWindow());
+                    title.isEmpty() ? ProgramTitle : title, shown, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }

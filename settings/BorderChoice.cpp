@@ -11,9 +11,10 @@ QString BorderPath(const QString &programFolder, const QString &entry)
 }
 
 BorderChoice::BorderChoice(Ui::frmMain &form, JobSettings &settings, const ProgramFolder &programFolder)
-    : form_(form), settings_(settings), programFolder_(programFolder)
-{
-}
+    : form_(form),
+      settings_(settings),
+      programFolder_(programFolder)
+{}
 
 void BorderChoice::cmbBK_Click()
 {

@@ -4,7 +4,9 @@
 
 struct JobSettings;
 class ProgramFolder;
-namespace Ui { class frmMain; }
+namespace Ui {
+class frmMain;
+}
 
 // The border picture of a border-list entry: bk/<entry>.png beside the executable.
 // The path is only built here; whether it loads is the composer's business.

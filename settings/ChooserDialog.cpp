@@ -19,8 +19,14 @@ const QString Chosen = QStringLiteral("您选择的是:");
 
 ChooserDialog::ChooserDialog(JobSettings &settings, MessageBoxes &messages, const SpecialFolders &specialFolders,
                              QListWidget &lstFile, QAbstractButton &cmdInfoPic, QWidget *parent)
-    : QDialog(parent), ui_(), folders_(nullptr), settings_(settings), messages_(messages),
-      specialFolders_(specialFolders), lstFile_(lstFile), cmdInfoPic_(cmdInfoPic)
+    : QDialog(parent),
+      ui_(),
+      folders_(nullptr),
+      settings_(settings),
+      messages_(messages),
+      specialFolders_(specialFolders),
+      lstFile_(lstFile),
+      cmdInfoPic_(cmdInfoPic)
 {
     ui_.setupUi(this);
     folders_ = new FolderList(*ui_.Dir1, this);
@@ -34,8 +40,7 @@ ChooserDialog::ChooserDialog(JobSettings &settings, MessageBoxes &messages, cons
 
     connect(folders_, &FolderList::Changed, this, &ChooserDialog::Dir1_Change);
     connect(ui_.Drive1, &QComboBox::currentIndexChanged, this, &ChooserDialog::Drive1_Change);
-    connect(ui_.File1, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { File1_Click(item->text()); });
+    connect(ui_.File1, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { File1_Click(item->text()); });
     connect(ui_.cmdOK, &QPushButton::clicked, this, &ChooserDialog::cmdOK_Click);
     connect(ui_.cmdCancel, &QPushButton::clicked, this, &ChooserDialog::cmdCancel_Click);
     connect(ui_.cmdDir0, &QPushButton::clicked, this, &ChooserDialog::cmdDir0_Click);

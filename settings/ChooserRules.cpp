@@ -21,8 +21,8 @@ QString NewFolderPath(const QString &folder)
     // At the root the folder already ends in the separator.
     const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     for (int number = 1; number <= LastFolderNumber; ++number) {
-        const QString candidate = number == 1 ? base + QStringLiteral("新建文件夹")
-                                              : base + QStringLiteral("新建文件夹( %1)").arg(number);
+        const QString candidate =
+            number == 1 ? base + QStringLiteral("新建文件夹") : base + QStringLiteral("新建文件夹( %1)").arg(number);
         const QFileInfo info(candidate);
         if (!info.exists() && !info.isSymLink())
             return candidate;

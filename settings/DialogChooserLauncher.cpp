@@ -5,10 +5,13 @@
 DialogChooserLauncher::DialogChooserLauncher(JobSettings &settings, MessageBoxes &messages,
                                              const SpecialFolders &specialFolders, QListWidget &lstFile,
                                              QAbstractButton &cmdInfoPic, QWidget &window)
-    : settings_(settings), messages_(messages), specialFolders_(specialFolders), lstFile_(lstFile),
-      cmdInfoPic_(cmdInfoPic), window_(window)
-{
-}
+    : settings_(settings),
+      messages_(messages),
+      specialFolders_(specialFolders),
+      lstFile_(lstFile),
+      cmdInfoPic_(cmdInfoPic),
+      window_(window)
+{}
 
 bool DialogChooserLauncher::Open(const ChooserSetup &setup)
 {

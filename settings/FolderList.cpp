@@ -48,7 +48,7 @@ void FolderList::Fill()
     view_.clear();
     // The open folder and the folders above it, from the root down.
     QStringList chain;
-    for (QDir dir(path_);; ) {
+    for (QDir dir(path_);;) {
         chain.prepend(dir.absolutePath());
         if (dir.isRoot() || !dir.cdUp())
             break;
