@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 rounds=${ROUNDS:-3}
-scripts/setup libvips-tools imagemagick graphicsmagick gnome-backgrounds mate-backgrounds time >&2
+scripts/setup libvips-tools imagemagick graphicsmagick gnome-backgrounds mate-backgrounds time bc >&2
 scripts/build >&2
 bench=$PWD/build/bench/imbrivo_bench
 border=$PWD/build/imbrivo/bk/金色边框.png
