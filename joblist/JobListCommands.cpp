@@ -81,9 +81,9 @@ int JobListCommands::CurrentRow() const
 
 void JobListCommands::ShowInPreview(const QString &path)
 {
-    Picture picture = Picture::Load(path);
-    if (picture.Decode(form_.imgM->size()) == GraphicsStatus::Ok)
-        form_.imgM->setPixmap(QPixmap::fromImage(picture.Pixels()));
+    const QImage picture = Picture::ReadStretched(path, form_.imgM->size());
+    if (!picture.isNull())
+        form_.imgM->setPixmap(QPixmap::fromImage(picture));
 }
 
 void JobListCommands::cmdAdd_Click()

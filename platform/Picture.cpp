@@ -126,3 +126,9 @@ GraphicsStatus Picture::Decode(const QSize &size)
     pixels_ = std::move(image);
     return GraphicsStatus::Ok;
 }
+
+QImage Picture::ReadStretched(const QString &path, const QSize &size)
+{
+    Picture picture = Load(path);
+    return picture.Decode(size) == GraphicsStatus::Ok ? picture.Pixels() : QImage();
+}

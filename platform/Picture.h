@@ -32,6 +32,10 @@ public:
     GraphicsStatus Decode(const QSize &size);
     const QImage &Pixels() const { return pixels_; }
 
+    // The picture at path stretched to size, for a small preview; a null image
+    // when it cannot be read.
+    static QImage ReadStretched(const QString &path, const QSize &size);
+
 private:
     Picture();
 

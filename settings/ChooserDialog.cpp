@@ -98,9 +98,9 @@ bool ChooserDialog::eventFilter(QObject *watched, QEvent *event)
 void ChooserDialog::File1_Click(const QString &name)
 {
     const QString path = FilePath(name);
-    Picture picture = Picture::Load(path);
-    if (picture.Decode(ui_.Image1->size()) == GraphicsStatus::Ok)
-        ui_.Image1->setPixmap(QPixmap::fromImage(picture.Pixels()));
+    const QImage picture = Picture::ReadStretched(path, ui_.Image1->size());
+    if (!picture.isNull())
+        ui_.Image1->setPixmap(QPixmap::fromImage(picture));
     ui_.Label1->setText(Chosen + path);
 }
 
