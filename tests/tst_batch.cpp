@@ -45,9 +45,7 @@ private:
 struct Batch
 {
     Batch()
-        : form(),
-          status(form, host),
-          composer(settings, status),
+        : form(), status(form, host), composer(settings, status),
           run(form, host, settings, picM, composer, messages, status)
     {
         form.setupUi(&host);
@@ -131,18 +129,12 @@ void TestBatch::outputFileName_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("first") << "/home/u/Out"
-                           << "QZPic" << 0 << "/home/u/Out/QZPic0000.jpg";
-    QTest::newRow("tenth") << "/home/u/Out"
-                           << "QZPic" << 9 << "/home/u/Out/QZPic0009.jpg";
-    QTest::newRow("thirteenth") << "/home/u/Out"
-                                << "QZPic" << 12 << "/home/u/Out/QZPic0012.jpg";
-    QTest::newRow("empty prefix") << "/home/u/Out"
-                                  << "" << 0 << "/home/u/Out/0000.jpg";
-    QTest::newRow("root folder") << "/"
-                                 << "QZPic" << 0 << "//QZPic0000.jpg";
-    QTest::newRow("five digits") << "/o"
-                                 << "p" << 12345 << "/o/p12345.jpg";
+    QTest::newRow("first") << "/home/u/Out" << "QZPic" << 0 << "/home/u/Out/QZPic0000.jpg";
+    QTest::newRow("tenth") << "/home/u/Out" << "QZPic" << 9 << "/home/u/Out/QZPic0009.jpg";
+    QTest::newRow("thirteenth") << "/home/u/Out" << "QZPic" << 12 << "/home/u/Out/QZPic0012.jpg";
+    QTest::newRow("empty prefix") << "/home/u/Out" << "" << 0 << "/home/u/Out/0000.jpg";
+    QTest::newRow("root folder") << "/" << "QZPic" << 0 << "//QZPic0000.jpg";
+    QTest::newRow("five digits") << "/o" << "p" << 12345 << "/o/p12345.jpg";
 }
 
 void TestBatch::outputFileName()
@@ -184,8 +176,8 @@ void TestBatch::saveIntoMissingFolder()
     b.run.cmdDone_Click();
 
     QCOMPARE(b.messages.shown.size(), 1);
-    QCOMPARE(b.messages.shown[0].text,
-             ReportStart + b.dir.filePath("gone") + "\r\n\r\n" + ErrorLogHeader + path + "在保存时发生错误:.\r\n");
+    QCOMPARE(b.messages.shown[0].text, ReportStart + b.dir.filePath("gone") + "\r\n\r\n" + ErrorLogHeader + path
+                                           + "在保存时发生错误:.\r\n");
     QVERIFY(!QFileInfo::exists(b.dir.filePath("gone")));
 }
 
@@ -235,8 +227,8 @@ void TestBatch::unreadableEntryLeavesGapAndOneLine()
 
     QCOMPARE(b.Written(), (QStringList{"QZPic0000.jpg", "QZPic0002.jpg"}));
     QCOMPARE(b.messages.shown.size(), 1);
-    QCOMPARE(b.messages.shown[0].text, ReportStart + b.settings.OutputFolder + "\r\n\r\n" + ErrorLogHeader + missing +
-                                           "在读取时发生错误:(错误代码:1)。\r\n");
+    QCOMPARE(b.messages.shown[0].text, ReportStart + b.settings.OutputFolder + "\r\n\r\n" + ErrorLogHeader + missing
+                                           + "在读取时发生错误:(错误代码:1)。\r\n");
 }
 
 void TestBatch::checksBeforeTheRun_data()
@@ -244,33 +236,15 @@ void TestBatch::checksBeforeTheRun_data()
     QTest::addColumn<int>("entries");
     QTest::addColumn<QString>("width");
     QTest::addColumn<QString>("height");
-    QTest::addColumn<QString>("message"); // empty: the run goes ahead
-    QTest::addColumn<QString>("focused"); // the box that gets the focus with its text selected
+    QTest::addColumn<QString>("message");  // empty: the run goes ahead
+    QTest::addColumn<QString>("focused");  // the box that gets the focus with its text selected
 
-    QTest::newRow("empty list") << 0 << "600"
-                                << "0"
-                                << "没有添加要处理的图片！"
-                                << "";
-    QTest::newRow("both 0") << 2 << "0"
-                            << "0"
-                            << "图片尺寸不能同时为0！"
-                            << "txtW";
-    QTest::newRow("0 and 00 are texts that differ") << 2 << "0"
-                                                    << "00"
-                                                    << ""
-                                                    << "";
-    QTest::newRow("width not a number") << 2 << "abc"
-                                        << "0"
-                                        << "图片尺寸必须是数字！"
-                                        << "txtW";
-    QTest::newRow("height not a number") << 2 << "0"
-                                         << "30px"
-                                         << "图片尺寸必须是数字！"
-                                         << "txtH";
-    QTest::newRow("empty width") << 2 << ""
-                                 << "300"
-                                 << "图片尺寸必须是数字！"
-                                 << "txtW";
+    QTest::newRow("empty list") << 0 << "600" << "0" << "没有添加要处理的图片！" << "";
+    QTest::newRow("both 0") << 2 << "0" << "0" << "图片尺寸不能同时为0！" << "txtW";
+    QTest::newRow("0 and 00 are texts that differ") << 2 << "0" << "00" << "" << "";
+    QTest::newRow("width not a number") << 2 << "abc" << "0" << "图片尺寸必须是数字！" << "txtW";
+    QTest::newRow("height not a number") << 2 << "0" << "30px" << "图片尺寸必须是数字！" << "txtH";
+    QTest::newRow("empty width") << 2 << "" << "300" << "图片尺寸必须是数字！" << "txtW";
 }
 
 void TestBatch::checksBeforeTheRun()

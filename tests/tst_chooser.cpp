@@ -114,10 +114,8 @@ void TestChooser::entryPath_data()
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("path");
 
-    QTest::newRow("folder") << "/home/u/Pics"
-                            << "/home/u/Pics/a.jpg";
-    QTest::newRow("root gives a doubled separator") << "/"
-                                                    << "//a.jpg";
+    QTest::newRow("folder") << "/home/u/Pics" << "/home/u/Pics/a.jpg";
+    QTest::newRow("root gives a doubled separator") << "/" << "//a.jpg";
 }
 
 void TestChooser::entryPath()
@@ -256,11 +254,10 @@ void TestChooser::newFolder_data()
     QTest::addColumn<QString>("created");
 
     QTest::newRow("empty folder") << QStringList{} << QStringList{} << "新建文件夹";
-    QTest::newRow("first two taken") << QStringList{"新建文件夹", "新建文件夹( 2)"} << QStringList{}
-                                     << "新建文件夹( 3)";
+    QTest::newRow("first two taken") << QStringList{"新建文件夹", "新建文件夹( 2)"} << QStringList{} << "新建文件夹( 3)";
     QTest::newRow("a file takes the name") << QStringList{} << QStringList{"新建文件夹"} << "新建文件夹( 2)";
-    QTest::newRow("only the first gap counts")
-        << QStringList{"新建文件夹", "新建文件夹( 3)"} << QStringList{} << "新建文件夹( 2)";
+    QTest::newRow("only the first gap counts") << QStringList{"新建文件夹", "新建文件夹( 3)"} << QStringList{}
+                                               << "新建文件夹( 2)";
 }
 
 void TestChooser::newFolder()

@@ -28,7 +28,8 @@ struct Composition
         settings.WatermarkFontSize = 9;
     }
 
-    bool Compose(const QString &path, qint32 width, qint32 height, qint16 textPosition = 0, qint16 picturePosition = 4)
+    bool Compose(const QString &path, qint32 width, qint32 height, qint16 textPosition = 0,
+                 qint16 picturePosition = 4)
     {
         return composer.ComposeImage(canvas, path, width, height, textPosition, picturePosition);
     }
@@ -69,8 +70,8 @@ QImage Filled(int width, int height, const QColor &color, QImage::Format format 
 
 bool Near(QRgb pixel, const QColor &expected, int tolerance = 24)
 {
-    return qAbs(qRed(pixel) - expected.red()) <= tolerance && qAbs(qGreen(pixel) - expected.green()) <= tolerance &&
-           qAbs(qBlue(pixel) - expected.blue()) <= tolerance;
+    return qAbs(qRed(pixel) - expected.red()) <= tolerance && qAbs(qGreen(pixel) - expected.green()) <= tolerance
+           && qAbs(qBlue(pixel) - expected.blue()) <= tolerance;
 }
 
 // The bounding box of the pixels that are clearly red.
@@ -282,7 +283,7 @@ void TestComposer::textWatermarkTopLeftAtAnchor()
 
     Composition c;
     c.settings.WatermarkText = "版权所有";
-    c.settings.WatermarkColor = 255; // red
+    c.settings.WatermarkColor = 255;  // red
     QVERIFY(c.Compose(c.Save("white.png", Filled(600, 450, Qt::white)), 600, 0, qint16(index)));
 
     const QRect text = RedPixels(c.canvas.Bitmap());
@@ -335,10 +336,10 @@ void TestComposer::drawingOrder()
     QVERIFY(c.Compose(c.Save("blue.png", Filled(400, 300, Qt::blue)), 200, 0, 2, 2));
 
     const QImage &bitmap = c.canvas.Bitmap();
-    QVERIFY(Near(bitmap.pixel(100, 75), Qt::blue, 8));         // source in the border's middle
-    QVERIFY(Near(bitmap.pixel(5, 100), Qt::red, 8));           // border over the source
-    QVERIFY(Near(bitmap.pixel(68, 38), QColor(0, 200, 0), 8)); // watermark over the border
-    int dark = 0;                                              // text over the watermark
+    QVERIFY(Near(bitmap.pixel(100, 75), Qt::blue, 8));   // source in the border's middle
+    QVERIFY(Near(bitmap.pixel(5, 100), Qt::red, 8));     // border over the source
+    QVERIFY(Near(bitmap.pixel(68, 38), QColor(0, 200, 0), 8));  // watermark over the border
+    int dark = 0;  // text over the watermark
     for (int y = 10; y < 40; ++y)
         for (int x = 10; x < 70; ++x)
             dark += qGray(bitmap.pixel(x, y)) < 40 ? 1 : 0;
@@ -351,18 +352,15 @@ void TestComposer::errorLines_data()
     QTest::addColumn<QString>("border");
     QTest::addColumn<QString>("watermark");
     QTest::addColumn<bool>("composed");
-    QTest::addColumn<QString>("line"); // "<path>" stands for the source picture
+    QTest::addColumn<QString>("line");  // "<path>" stands for the source picture
 
-    QTest::newRow("no border") << "无边框"
-                               << "" << true << "";
-    QTest::newRow("missing border") << "<dir>/bk/gone.png"
-                                    << "" << true << "<path>在添加边框时发生错误:(错误代码:1)。\r\n";
-    QTest::newRow("missing watermark picture")
-        << ""
-        << "<dir>/gone.png" << true << "<path>在添加图片水印时发生错误:(错误代码:1)。\r\n";
-    QTest::newRow("watermark not a picture")
-        << ""
-        << "<dir>/notes.txt" << true << "<path>在添加图片水印时发生错误:(错误代码:3)。\r\n";
+    QTest::newRow("no border") << "无边框" << "" << true << "";
+    QTest::newRow("missing border") << "<dir>/bk/gone.png" << "" << true
+                                    << "<path>在添加边框时发生错误:(错误代码:1)。\r\n";
+    QTest::newRow("missing watermark picture") << "" << "<dir>/gone.png" << true
+                                               << "<path>在添加图片水印时发生错误:(错误代码:1)。\r\n";
+    QTest::newRow("watermark not a picture") << "" << "<dir>/notes.txt" << true
+                                             << "<path>在添加图片水印时发生错误:(错误代码:3)。\r\n";
 }
 
 void TestComposer::errorLines()
@@ -387,7 +385,7 @@ void TestComposer::errorLines()
 
 void TestComposer::sizeTheCanvasCannotTake_data()
 {
-    QTest::addColumn<QByteArray>("bytes"); // empty: a picture of 4000 x 1
+    QTest::addColumn<QByteArray>("bytes");  // empty: a picture of 4000 x 1
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
     QTest::addColumn<QString>("line");

@@ -203,8 +203,9 @@ void TestJobList::addFolderScansOnlyAfterOk()
 
     // Cancel adds nothing, though the folder chosen last is full of pictures.
     w.settings.ChosenFolder = pics;
-    w.WithChooser(w.form.cmdAdds,
-                  [](ChooserDialog &chooser) { QTest::mouseClick(chooser.Form().cmdCancel, Qt::LeftButton); });
+    w.WithChooser(w.form.cmdAdds, [](ChooserDialog &chooser) {
+        QTest::mouseClick(chooser.Form().cmdCancel, Qt::LeftButton);
+    });
     QCOMPARE(w.form.lstFile->count(), 0);
     QCOMPARE(w.settings.DialogMode, qint16(0));
 
@@ -265,7 +266,7 @@ void TestJobList::clearEmptiesTheList()
 void TestJobList::drops_data()
 {
     QTest::addColumn<bool>("onList");
-    QTest::addColumn<QStringList>("dropped"); // dropped twice; "http:" entries are web addresses
+    QTest::addColumn<QStringList>("dropped");  // dropped twice; "http:" entries are web addresses
     QTest::addColumn<QStringList>("listed");
 
     QTest::newRow("list skips duplicates") << true << QStringList{"a.jpg", "b.JPG"} << QStringList{"a.jpg", "b.JPG"};

@@ -70,25 +70,20 @@ void TestStartUp::borderList_data()
     QTest::addColumn<QByteArray>("bkIni");
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QString>("shownText");
-    QTest::addColumn<QString>("borderName"); // "<bk>" stands for the program's bk folder
+    QTest::addColumn<QString>("borderName");  // "<bk>" stands for the program's bk folder
 
-    QTest::newRow("no border first") << true << QByteArray("无边框\r\n胶片\r\n") << QStringList{"无边框", "胶片"}
-                                     << "无边框"
-                                     << "无边框";
-    QTest::newRow("border first") << true << QByteArray("胶片\r\n无边框\r\n") << QStringList{"胶片", "无边框"} << "胶片"
-                                  << "<bk>/胶片.png";
-    QTest::newRow("blank line") << true << QByteArray("无边框\r\n\r\n胶片\r\n") << QStringList{"无边框", "", "胶片"}
-                                << "无边框"
-                                << "无边框";
-    QTest::newRow("LF only") << true << QByteArray("无边框\n胶片\n") << QStringList{"无边框", "胶片"} << "无边框"
-                             << "无边框";
+    QTest::newRow("no border first") << true << QByteArray("无边框\r\n胶片\r\n")
+                                     << QStringList{"无边框", "胶片"} << "无边框" << "无边框";
+    QTest::newRow("border first") << true << QByteArray("胶片\r\n无边框\r\n")
+                                  << QStringList{"胶片", "无边框"} << "胶片" << "<bk>/胶片.png";
+    QTest::newRow("blank line") << true << QByteArray("无边框\r\n\r\n胶片\r\n")
+                                << QStringList{"无边框", "", "胶片"} << "无边框" << "无边框";
+    QTest::newRow("LF only") << true << QByteArray("无边框\n胶片\n")
+                             << QStringList{"无边框", "胶片"} << "无边框" << "无边框";
     QTest::newRow("GBK") << true << QByteArray("\xBD\xF0\xC9\xAB\r\n\xCE\xDE\xB1\xDF\xBF\xF2\r\n")
-                         << QStringList{"金色", "无边框"} << "金色"
-                         << "<bk>/金色.png";
-    QTest::newRow("missing") << false << QByteArray() << QStringList{} << "无边框"
-                             << "";
-    QTest::newRow("empty") << true << QByteArray() << QStringList{} << "无边框"
-                           << "";
+                         << QStringList{"金色", "无边框"} << "金色" << "<bk>/金色.png";
+    QTest::newRow("missing") << false << QByteArray() << QStringList{} << "无边框" << "";
+    QTest::newRow("empty") << true << QByteArray() << QStringList{} << "无边框" << "";
 }
 
 void TestStartUp::borderList()
@@ -241,8 +236,8 @@ void TestStartUp::layout()
     const QWidget *control = started.window->findChild<QWidget *>(name);
     QVERIFY(control);
     const auto pixels = [](int t) { return qRound(t / 15.0); };
-    QCOMPARE(control->geometry(),
-             QRect(pixels(twips.left()), pixels(twips.top()), pixels(twips.width()), pixels(twips.height())));
+    QCOMPARE(control->geometry(), QRect(pixels(twips.left()), pixels(twips.top()),
+                                        pixels(twips.width()), pixels(twips.height())));
 }
 
 void TestStartUp::shippedBordersHaveTransparentMiddles()

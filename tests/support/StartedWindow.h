@@ -20,8 +20,7 @@
 struct StartedWindow
 {
     explicit StartedWindow(const QByteArray *bkIni, const std::function<void(QDir)> &prepare = {})
-        : folder(dir.path()),
-          platform{messages, folder, screen, specialFolders}
+        : folder(dir.path()), platform{messages, folder, screen, specialFolders}
     {
         QDir programFolder(dir.path());
         if (bkIni) {
