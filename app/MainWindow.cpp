@@ -1,8 +1,8 @@
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
-#include "JobSettings.h"
-#include "Platform.h"
-#include "ProgramTexts.h"
+#include "core/JobSettings.h"
+#include "platform/Platform.h"
+#include "core/ProgramTexts.h"
 
 #include <QComboBox>
 #include <QMenu>

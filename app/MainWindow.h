@@ -1,14 +1,14 @@
 #pragma once
 
-#include "BatchRun.h"
-#include "BorderChoice.h"
-#include "Canvas.h"
-#include "DialogChooserLauncher.h"
-#include "ImageComposer.h"
-#include "JobListCommands.h"
-#include "MainStatusLine.h"
-#include "StartUp.h"
-#include "ui_frmMain.h"
+#include "core/BatchRun.h"
+#include "settings/BorderChoice.h"
+#include "platform/Canvas.h"
+#include "settings/DialogChooserLauncher.h"
+#include "core/ImageComposer.h"
+#include "joblist/JobListCommands.h"
+#include "core/MainStatusLine.h"
+#include "core/StartUp.h"
+#include "ui/ui_frmMain.h"
 
 #include <QWidget>
 

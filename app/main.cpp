@@ -1,11 +1,11 @@
-#include "ExecutableFolder.h"
-#include "InterfaceFont.h"
-#include "JobSettings.h"
-#include "MainWindow.h"
-#include "Platform.h"
-#include "QtMessageBoxes.h"
-#include "QtScreenMetrics.h"
-#include "StandardSpecialFolders.h"
+#include "platform/ExecutableFolder.h"
+#include "platform/InterfaceFont.h"
+#include "core/JobSettings.h"
+#include "app/MainWindow.h"
+#include "platform/Platform.h"
+#include "platform/QtMessageBoxes.h"
+#include "platform/QtScreenMetrics.h"
+#include "platform/StandardSpecialFolders.h"
 
 #include <QApplication>
 

@@ -2,17 +2,17 @@
 // pictures and prints the wall time and the peak memory. With --render-only
 // it composes the first picture again and again, as the live preview does,
 // and prints the median time of one composition. A developer tool.
-#include "BatchRun.h"
-#include "BorderChoice.h"
-#include "Canvas.h"
-#include "ImageComposer.h"
-#include "InterfaceFont.h"
-#include "JobSettings.h"
-#include "MessageBoxes.h"
-#include "PositionList.h"
-#include "ProgramTexts.h"
-#include "StatusLine.h"
-#include "ui_frmMain.h"
+#include "core/BatchRun.h"
+#include "settings/BorderChoice.h"
+#include "platform/Canvas.h"
+#include "core/ImageComposer.h"
+#include "platform/InterfaceFont.h"
+#include "core/JobSettings.h"
+#include "platform/MessageBoxes.h"
+#include "core/PositionList.h"
+#include "core/ProgramTexts.h"
+#include "platform/StatusLine.h"
+#include "ui/ui_frmMain.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

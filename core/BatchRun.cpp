@@ -1,16 +1,16 @@
-#include "BatchRun.h"
+#include "core/BatchRun.h"
 
-#include "Canvas.h"
-#include "ImageComposer.h"
-#include "JobSettings.h"
-#include "JpegOutput.h"
-#include "MessageBoxes.h"
-#include "PositionList.h"
-#include "ProgramTexts.h"
-#include "SourcePrefetcher.h"
-#include "StatusLine.h"
-#include "TextToNumber.h"
-#include "ui_frmMain.h"
+#include "platform/Canvas.h"
+#include "core/ImageComposer.h"
+#include "core/JobSettings.h"
+#include "core/JpegOutput.h"
+#include "platform/MessageBoxes.h"
+#include "core/PositionList.h"
+#include "core/ProgramTexts.h"
+#include "core/SourcePrefetcher.h"
+#include "platform/StatusLine.h"
+#include "platform/TextToNumber.h"
+#include "ui/ui_frmMain.h"
 
 namespace {
 // Puts the focus on a size box with its whole text selected, so that typing replaces it.

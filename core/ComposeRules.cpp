@@ -1,4 +1,4 @@
-#include "ComposeRules.h"
+#include "core/ComposeRules.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
-#include "ImageComposer.h"
+#include "core/ImageComposer.h"
 
-#include "Canvas.h"
-#include "ComposeRules.h"
-#include "JobSettings.h"
-#include "PictureCache.h"
-#include "ProgramTexts.h"
-#include "SourcePicture.h"
-#include "StatusLine.h"
+#include "platform/Canvas.h"
+#include "core/ComposeRules.h"
+#include "core/JobSettings.h"
+#include "core/PictureCache.h"
+#include "core/ProgramTexts.h"
+#include "core/SourcePicture.h"
+#include "platform/StatusLine.h"
 
 #include <QColor>
 #include <QRectF>

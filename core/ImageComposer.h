@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PictureCache.h"
+#include "core/PictureCache.h"
 
 #include <QString>
 #include <QtGlobal>

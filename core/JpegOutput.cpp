@@ -1,6 +1,6 @@
-#include "JpegOutput.h"
+#include "core/JpegOutput.h"
 
-#include "JpegFile.h"
+#include "platform/JpegFile.h"
 
 QString OutputFileName(const QString &folder, const QString &prefix, int index)
 {

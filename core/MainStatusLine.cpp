@@ -1,6 +1,6 @@
-#include "MainStatusLine.h"
+#include "core/MainStatusLine.h"
 
-#include "ui_frmMain.h"
+#include "ui/ui_frmMain.h"
 
 MainStatusLine::MainStatusLine(Ui::frmMain &form) : form_(form) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StatusLine.h"
+#include "platform/StatusLine.h"
 
 namespace Ui {
 class frmMain;

@@ -1,6 +1,6 @@
-#include "PictureCache.h"
+#include "core/PictureCache.h"
 
-#include "Picture.h"
+#include "platform/Picture.h"
 
 #include <QFileInfo>
 

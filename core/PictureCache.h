@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GraphicsStatus.h"
+#include "platform/GraphicsStatus.h"
 
 #include <QDateTime>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "PositionList.h"
+#include "core/PositionList.h"
 
 #include <QComboBox>
 

@@ -1,7 +1,7 @@
-#include "SourcePicture.h"
+#include "core/SourcePicture.h"
 
-#include "ComposeRules.h"
-#include "PixelLimits.h"
+#include "core/ComposeRules.h"
+#include "platform/PixelLimits.h"
 
 SourcePicture ReadSourcePicture(const QString &path, qint32 width, qint32 height)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "GraphicsStatus.h"
-#include "Picture.h"
+#include "platform/GraphicsStatus.h"
+#include "platform/Picture.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "SourcePrefetcher.h"
+#include "core/SourcePrefetcher.h"
 
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>

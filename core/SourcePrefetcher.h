@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SourcePicture.h"
+#include "core/SourcePicture.h"
 
 #include <QFuture>
 #include <QStringList>

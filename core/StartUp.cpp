@@ -1,11 +1,11 @@
-#include "StartUp.h"
+#include "core/StartUp.h"
 
-#include "JobSettings.h"
-#include "PositionList.h"
-#include "ProgramFolder.h"
-#include "ProgramTexts.h"
-#include "TextFileLines.h"
-#include "ui_frmMain.h"
+#include "core/JobSettings.h"
+#include "core/PositionList.h"
+#include "platform/ProgramFolder.h"
+#include "core/ProgramTexts.h"
+#include "platform/TextFileLines.h"
+#include "ui/ui_frmMain.h"
 
 StartUp::StartUp(Ui::frmMain &form, JobSettings &settings, const ProgramFolder &programFolder,
                  std::function<void()> cmbBK_Click)

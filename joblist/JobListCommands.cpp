@@ -1,11 +1,11 @@
-#include "JobListCommands.h"
+#include "joblist/JobListCommands.h"
 
-#include "ChooserLauncher.h"
-#include "JobListRules.h"
-#include "JobSettings.h"
-#include "Picture.h"
-#include "ScreenMetrics.h"
-#include "ui_frmMain.h"
+#include "core/ChooserLauncher.h"
+#include "joblist/JobListRules.h"
+#include "core/JobSettings.h"
+#include "platform/Picture.h"
+#include "platform/ScreenMetrics.h"
+#include "ui/ui_frmMain.h"
 
 #include <QDir>
 #include <QDropEvent>

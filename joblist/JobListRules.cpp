@@ -1,6 +1,6 @@
-#include "JobListRules.h"
+#include "joblist/JobListRules.h"
 
-#include "ui_frmMain.h"
+#include "ui/ui_frmMain.h"
 
 #include <QListWidget>
 

@@ -1,7 +1,7 @@
-#include "Canvas.h"
+#include "platform/Canvas.h"
 
-#include "InterfaceFont.h"
-#include "PixelLimits.h"
+#include "platform/InterfaceFont.h"
+#include "platform/PixelLimits.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "InterfaceFont.h"
+#include "platform/InterfaceFont.h"
 
 QFont InterfaceFont()
 {

@@ -1,6 +1,6 @@
-#include "Picture.h"
+#include "platform/Picture.h"
 
-#include "PixelLimits.h"
+#include "platform/PixelLimits.h"
 
 #include <QFileInfo>
 #include <QImageReader>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScreenMetrics.h"
+#include "platform/ScreenMetrics.h"
 
 class QtScreenMetrics : public ScreenMetrics
 {

@@ -1,4 +1,4 @@
-#include "StandardSpecialFolders.h"
+#include "platform/StandardSpecialFolders.h"
 
 #include <QStandardPaths>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SpecialFolders.h"
+#include "platform/SpecialFolders.h"
 
 class StandardSpecialFolders : public SpecialFolders
 {

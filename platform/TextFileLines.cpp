@@ -1,4 +1,4 @@
-#include "TextFileLines.h"
+#include "platform/TextFileLines.h"
 
 #include <QFile>
 #include <QFileInfo>

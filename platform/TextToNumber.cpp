@@ -1,4 +1,4 @@
-#include "TextToNumber.h"
+#include "platform/TextToNumber.h"
 
 #include <QRegularExpression>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "BorderChoice.h"
+#include "settings/BorderChoice.h"
 
-#include "JobSettings.h"
-#include "ProgramFolder.h"
-#include "ProgramTexts.h"
-#include "ui_frmMain.h"
+#include "core/JobSettings.h"
+#include "platform/ProgramFolder.h"
+#include "core/ProgramTexts.h"
+#include "ui/ui_frmMain.h"
 
 QString BorderPath(const QString &programFolder, const QString &entry)
 {

@@ -1,11 +1,11 @@
-#include "ChooserDialog.h"
+#include "settings/ChooserDialog.h"
 
-#include "ChooserRules.h"
-#include "JobListRules.h"
-#include "JobSettings.h"
-#include "MessageBoxes.h"
-#include "Picture.h"
-#include "SpecialFolders.h"
+#include "settings/ChooserRules.h"
+#include "joblist/JobListRules.h"
+#include "core/JobSettings.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Picture.h"
+#include "platform/SpecialFolders.h"
 
 #include <QAbstractButton>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FolderList.h"
-#include "ui_frmDlg.h"
+#include "settings/FolderList.h"
+#include "ui/ui_frmDlg.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "ChooserRules.h"
+#include "settings/ChooserRules.h"
 
 #include <QDir>
 #include <QFileInfo>

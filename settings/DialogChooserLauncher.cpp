@@ -1,6 +1,6 @@
-#include "DialogChooserLauncher.h"
+#include "settings/DialogChooserLauncher.h"
 
-#include "ChooserDialog.h"
+#include "settings/ChooserDialog.h"
 
 DialogChooserLauncher::DialogChooserLauncher(JobSettings &settings, MessageBoxes &messages,
                                              const SpecialFolders &specialFolders, QListWidget &lstFile,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChooserLauncher.h"
+#include "core/ChooserLauncher.h"
 
 struct JobSettings;
 class MessageBoxes;

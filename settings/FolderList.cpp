@@ -1,4 +1,4 @@
-#include "FolderList.h"
+#include "settings/FolderList.h"
 
 #include <QApplication>
 #include <QDir>

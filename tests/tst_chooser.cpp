@@ -1,11 +1,11 @@
-#include "ChooserDialog.h"
-#include "ChooserRules.h"
-#include "FakeMessageBoxes.h"
-#include "FakeSpecialFolders.h"
-#include "InterfaceFont.h"
-#include "JobListRules.h"
-#include "ListHelpers.h"
-#include "JobSettings.h"
+#include "settings/ChooserDialog.h"
+#include "settings/ChooserRules.h"
+#include "tests/fakes/FakeMessageBoxes.h"
+#include "tests/fakes/FakeSpecialFolders.h"
+#include "platform/InterfaceFont.h"
+#include "joblist/JobListRules.h"
+#include "tests/support/ListHelpers.h"
+#include "core/JobSettings.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
-#include "Canvas.h"
-#include "ComposeRules.h"
-#include "FakeStatusLine.h"
-#include "ImageComposer.h"
-#include "InterfaceFont.h"
-#include "JobSettings.h"
-#include "ProgramTexts.h"
+#include "platform/Canvas.h"
+#include "core/ComposeRules.h"
+#include "tests/fakes/FakeStatusLine.h"
+#include "core/ImageComposer.h"
+#include "platform/InterfaceFont.h"
+#include "core/JobSettings.h"
+#include "core/ProgramTexts.h"
 
 #include <QApplication>
 #include <QBuffer>

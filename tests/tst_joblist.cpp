@@ -1,9 +1,9 @@
-#include "ChooserDialog.h"
-#include "InterfaceFont.h"
-#include "JobListRules.h"
-#include "ListHelpers.h"
-#include "StartedWindow.h"
-#include "ui_frmMain.h"
+#include "settings/ChooserDialog.h"
+#include "platform/InterfaceFont.h"
+#include "joblist/JobListRules.h"
+#include "tests/support/ListHelpers.h"
+#include "tests/support/StartedWindow.h"
+#include "ui/ui_frmMain.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -1,5 +1,5 @@
-#include "TextFileLines.h"
-#include "TextToNumber.h"
+#include "platform/TextFileLines.h"
+#include "platform/TextToNumber.h"
 
 #include <QTemporaryDir>
 #include <QTest>

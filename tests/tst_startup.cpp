@@ -1,7 +1,7 @@
-#include "InterfaceFont.h"
-#include "PositionList.h"
-#include "StartedWindow.h"
-#include "TextFileLines.h"
+#include "platform/InterfaceFont.h"
+#include "core/PositionList.h"
+#include "tests/support/StartedWindow.h"
+#include "platform/TextFileLines.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScreenMetrics.h"
+#include "platform/ScreenMetrics.h"
 
 // A 96-DPI screen.
 class FakeScreenMetrics : public ScreenMetrics
