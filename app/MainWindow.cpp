@@ -1,31 +1,25 @@
 #include "app/MainWindow.h"
 
 #include "core/JobSettings.h"
-#include "platform/Platform.h"
 #include "core/ProgramTexts.h"
+#include "platform/Platform.h"
 
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
 
-namespace {
-// picM's design size: 510 x 435 twips. Every composition resizes it.
-constexpr int CanvasDesignWidth = 34;
-constexpr int CanvasDesignHeight = 29;
-}
-
 MainWindow::MainWindow(JobSettings &settings, const Platform &platform, QWidget *parent)
     : QWidget(parent),
       ui_(this),
-      picM_(CanvasDesignWidth, CanvasDesignHeight),
       mLst_(new QMenu(this)),
+      current_(new CurrentEntry(*ui_.lstFile, this)),
       status_(ui_),
       composer_(settings, status_),
-      batchRun_(ui_, *this, settings, picM_, composer_, platform.messages, status_),
+      batchRun_(ui_, *this, settings, composer_, platform.messages, status_),
       borderChoice_(ui_, settings, platform.programFolder),
-      chooser_(settings, platform.messages, platform.specialFolders, *ui_.lstFile, *ui_.cmdInfoPic, *this),
-      jobList_(ui_, *this, *mLst_, settings, chooser_, platform.screen),
-      startUp_(ui_, settings, platform.programFolder, [this] { borderChoice_.cmbBK_Click(); })
+      chooser_(platform.messages, platform.specialFolders, *this),
+      jobList_(ui_, *this, *mLst_, settings, *current_, chooser_, platform.screen),
+      startUp_(ui_, settings, platform.programFolder)
 {
     status_.ShowStatus(ProgramInfoLine);
 
@@ -41,5 +35,7 @@ MainWindow::MainWindow(JobSettings &settings, const Platform &platform, QWidget 
     connect(ui_.mDel, &QAction::triggered, this, [this] { jobList_.mDel_Click(); });
     connect(ui_.mClr, &QAction::triggered, this, [this] { jobList_.mClr_Click(); });
 
-    startUp_.Form_Load();
+    // Start-up selects the first border; its handler then records that border.
+    if (startUp_.Form_Load())
+        borderChoice_.cmbBK_Click();
 }

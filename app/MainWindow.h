@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/BatchRun.h"
-#include "settings/BorderChoice.h"
-#include "platform/Canvas.h"
-#include "settings/DialogChooserLauncher.h"
 #include "core/ImageComposer.h"
-#include "joblist/JobListCommands.h"
 #include "core/MainStatusLine.h"
 #include "core/StartUp.h"
+#include "joblist/CurrentEntry.h"
+#include "joblist/JobListCommands.h"
+#include "settings/BorderChoice.h"
+#include "settings/DialogChooserLauncher.h"
 #include "ui/ui_frmMain.h"
 
 #include <QWidget>
@@ -23,8 +23,8 @@ struct MainForm : Ui::frmMain
     explicit MainForm(QWidget *window) { setupUi(window); }
 };
 
-// The main window frmMain: the form, the hidden canvas picM and the
-// controllers that handle the form's events.
+// The main window frmMain: the form, the composition engine with its hidden
+// canvas picM, and the controllers that handle the form's events.
 class MainWindow : public QWidget
 {
     Q_OBJECT
@@ -34,11 +34,14 @@ public:
 
     Ui::frmMain &Form() { return ui_; }
     QMenu &mLst() { return *mLst_; }
+    CurrentEntry &Current() { return *current_; }
 
 private:
+    // Members are built in the order they are declared, and each takes
+    // references to members above it: keep this order.
     MainForm ui_;
-    Canvas picM_;
     QMenu *mLst_;
+    CurrentEntry *current_;
     MainStatusLine status_;
     ImageComposer composer_;
     BatchRun batchRun_;

@@ -1,18 +1,17 @@
-// Runs the program's own batch (the start button's code) over a list of
+// Runs the program's own batch (the start button's work) over a list of
 // pictures and prints the wall time and the peak memory. With --render-only
 // it composes the first picture again and again, as the live preview does,
 // and prints the median time of one composition. A developer tool.
-#include "core/BatchRun.h"
-#include "settings/BorderChoice.h"
-#include "platform/Canvas.h"
+#include "core/BatchJob.h"
+#include "core/CompositionRequest.h"
+#include "core/ErrorLog.h"
+#include "core/FormRequest.h"
 #include "core/ImageComposer.h"
-#include "platform/InterfaceFont.h"
 #include "core/JobSettings.h"
-#include "platform/MessageBoxes.h"
 #include "core/PositionList.h"
-#include "core/ProgramTexts.h"
+#include "core/StartValues.h"
+#include "platform/InterfaceFont.h"
 #include "platform/StatusLine.h"
-#include "ui/ui_frmMain.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -26,15 +25,6 @@
 #include <vector>
 
 namespace {
-class ReportToStderr : public MessageBoxes
-{
-public:
-    void Show(const QString &text, MessageIcon, const QString &) override
-    {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-    }
-};
-
 class NoStatusLine : public StatusLine
 {
 public:
@@ -73,48 +63,41 @@ int main(int argc, char *argv[])
     if (parser.positionalArguments().isEmpty() || (!parser.isSet(out) && !parser.isSet(renderOnly)))
         parser.showHelp(2);
 
-    QWidget window;
-    Ui::frmMain form;
-    form.setupUi(&window);
-    FillPositionList(*form.cmbPos, 0);
-    FillPositionList(*form.cmbPosImg, 4);
-    form.txtW->setText(parser.value(width));
-    form.txtH->setText(parser.value(height));
-
     JobSettings settings;
-    settings.ErrorLog = ErrorLogHeader;
-    settings.FileNamePrefix = "QZPic";
+    SetStartValues(settings);
     settings.OutputFolder = parser.value(out);
     settings.BorderName = parser.value(border);
     settings.WatermarkText = parser.value(text);
-    settings.WatermarkFontSize = 9;
     settings.WatermarkImagePath = parser.value(picture);
-    for (const QString &path : parser.positionalArguments())
-        form.lstFile->addItem(path);
+    const QStringList paths = parser.positionalArguments();
+    const CompositionRequest request =
+        RequestFor(settings, paths.first(), parser.value(width).toInt(), parser.value(height).toInt(),
+                   TextPositionStart, PicturePositionStart);
 
-    Canvas picM(34, 29);
     NoStatusLine status;
-    ReportToStderr messages;
     ImageComposer composer(settings, status);
-    BatchRun run(form, window, settings, picM, composer, messages, status);
 
     QElapsedTimer timer;
     if (parser.isSet(renderOnly)) {
         std::vector<qint64> times;
         for (int i = parser.value(renderOnly).toInt(); i > 0; --i) {
             timer.start();
-            if (!run.RenderItem(0))
+            if (!composer.ComposeImage(request))
                 return 1;
             times.push_back(timer.nsecsElapsed());
         }
         if (times.empty())
             return 2;
         std::sort(times.begin(), times.end());
-        std::printf("render_ms %.2f size %dx%d\n", times[times.size() / 2] / 1e6, picM.Width(), picM.Height());
+        std::printf("render_ms %.2f size %dx%d\n", times[times.size() / 2] / 1e6, composer.Result().width(),
+                    composer.Result().height());
         return 0;
     }
     timer.start();
-    run.cmdDone_Click();
-    std::printf("pictures %d wall_ms %lld peak_kb %ld\n", form.lstFile->count(), timer.elapsed(), PeakMemoryKB());
+    BatchJob(composer, settings).Run(paths, request, [](int) {});
+    const QString log = TakeErrorLog(settings);
+    if (!log.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(log));
+    std::printf("pictures %lld wall_ms %lld peak_kb %ld\n", qint64(paths.size()), timer.elapsed(), PeakMemoryKB());
     return 0;
 }

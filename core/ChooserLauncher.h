@@ -1,23 +1,33 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
-// What an opener sets up before it shows the folder/file chooser.
+// What the folder/file chooser is opened for. The numbers are the settings'
+// DialogMode values.
+enum class ChooserMode { Folder = 0, AddFiles = 1, WatermarkPicture = 2 };
+
+// What an opener sets up before it shows the chooser.
 struct ChooserSetup
 {
+    ChooserMode mode = ChooserMode::Folder;
     QString prompt;
     QString startFolder;
-    bool fileList = true; // false in folder mode: the file list disabled, the preview hidden
-    QString pattern;      // the file list's pattern in the file modes, such as "*.png"
+    QString pattern; // the file list's pattern in the file modes, such as "*.png"
 };
 
-// Shows the program's folder/file chooser modally in the mode that the
-// settings' DialogMode holds. The chooser writes its result into the
-// settings, or in add-files mode into the job list.
+// What the chooser hands back to its opener, which applies it.
+struct ChooserResult
+{
+    bool accepted = false; // closed with its OK button
+    QString folder;        // folder mode: the open folder
+    QStringList files;     // file modes: the chosen files' paths (one in watermark mode)
+};
+
+// Shows the program's folder/file chooser modally and returns what was chosen.
 class ChooserLauncher
 {
 public:
     virtual ~ChooserLauncher() = default;
-    // True when the chooser was closed with its OK button.
-    virtual bool Open(const ChooserSetup &setup) = 0;
+    virtual ChooserResult Open(const ChooserSetup &setup) = 0;
 };

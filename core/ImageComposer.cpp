@@ -1,11 +1,9 @@
 #include "core/ImageComposer.h"
 
-#include "platform/Canvas.h"
 #include "core/ComposeRules.h"
+#include "core/CompositionRequest.h"
+#include "core/ErrorLog.h"
 #include "core/JobSettings.h"
-#include "core/PictureCache.h"
-#include "core/ProgramTexts.h"
-#include "core/SourcePicture.h"
 #include "platform/StatusLine.h"
 
 #include <QColor>
@@ -18,33 +16,33 @@ QColor ColorOf(qint32 value)
 }
 }
 
-ImageComposer::ImageComposer(JobSettings &settings, StatusLine &status) : settings_(settings), status_(status) {}
+ImageComposer::ImageComposer(JobSettings &settings, StatusLine &status)
+    : settings_(settings),
+      status_(status),
+      picM_(CanvasDesignWidth, CanvasDesignHeight)
+{}
 
 void ImageComposer::AppendError(const QString &path, const QString &what, int code, bool withCodeLabel)
 {
-    settings_.ErrorFlag = true;
-    settings_.ErrorLog += path + what + (withCodeLabel ? QStringLiteral(":(错误代码:") : QStringLiteral(":(")) +
-                          QString::number(code) + QStringLiteral(")。\r\n");
+    AppendErrorLine(settings_, path + what + (withCodeLabel ? QStringLiteral(":(错误代码:") : QStringLiteral(":(")) +
+                                   QString::number(code) + QStringLiteral(")。"));
 }
 
-bool ImageComposer::ComposeImage(Canvas &canvas, const QString &path, qint32 &width, qint32 &height,
-                                 qint16 textPosition, qint16 picturePosition)
+bool ImageComposer::ComposeImage(const CompositionRequest &request, std::optional<SourcePicture> readAhead)
 {
-    status_.ShowStatus(QStringLiteral("正在处理") + path);
-    SourcePicture source = ReadSourcePicture(path, width, height);
-    return Compose(canvas, path, source, width, height, textPosition, picturePosition);
+    result_ = QImage();
+    status_.ShowStatus(QStringLiteral("正在处理") + request.sourcePath);
+    SourcePicture source =
+        readAhead ? std::move(*readAhead) : ReadSourcePicture(request.sourcePath, request.width, request.height);
+    if (!Compose(request, source))
+        return false;
+    result_ = picM_.Bitmap();
+    return true;
 }
 
-bool ImageComposer::ComposeReadPicture(Canvas &canvas, const QString &path, SourcePicture source, qint32 &width,
-                                       qint32 &height, qint16 textPosition, qint16 picturePosition)
+bool ImageComposer::Compose(const CompositionRequest &request, SourcePicture &source)
 {
-    status_.ShowStatus(QStringLiteral("正在处理") + path);
-    return Compose(canvas, path, source, width, height, textPosition, picturePosition);
-}
-
-bool ImageComposer::Compose(Canvas &canvas, const QString &path, SourcePicture &source, qint32 &width, qint32 &height,
-                            qint16 textPosition, qint16 picturePosition)
-{
+    const QString &path = request.sourcePath;
     // The picture is read before the canvas changes, so that an unreadable one leaves no half-made result.
     switch (source.failure) {
     case SourcePicture::Failure::Read:
@@ -56,39 +54,39 @@ bool ImageComposer::Compose(Canvas &canvas, const QString &path, SourcePicture &
     case SourcePicture::Failure::None:
         break;
     }
-    width = source.width;
-    height = source.height;
-    const GraphicsStatus resized = canvas.Resize(width, height);
+    const int width = source.width;
+    const int height = source.height;
+    const GraphicsStatus resized = picM_.Resize(width, height);
     if (resized != GraphicsStatus::Ok) {
         AppendError(path, QStringLiteral("在缩放时发生错误"), StatusCode(resized));
         return false;
     }
 
     const QRectF whole(0, 0, width, height);
-    const GraphicsStatus drawn = canvas.DrawImage(source.picture.Pixels(), whole);
+    const GraphicsStatus drawn = picM_.DrawImage(source.picture.Pixels(), whole);
     if (drawn != GraphicsStatus::Ok)
         AppendError(path, QStringLiteral("在显示时发生错误"), StatusCode(drawn), false);
 
-    if (!settings_.BorderName.isEmpty() && settings_.BorderName != NoBorderEntry) {
-        const PictureCache::Entry &border = overlays_.Read(settings_.BorderName);
+    if (!request.borderPath.isEmpty()) {
+        const PictureCache::Entry &border = overlays_.Read(request.borderPath);
         const GraphicsStatus status =
-            border.status == GraphicsStatus::Ok ? canvas.DrawImage(border.pixels, whole) : border.status;
+            border.status == GraphicsStatus::Ok ? picM_.DrawImage(border.pixels, whole) : border.status;
         if (status != GraphicsStatus::Ok)
             AppendError(path, QStringLiteral("在添加边框时发生错误"), StatusCode(status));
     }
 
-    if (!settings_.WatermarkImagePath.isEmpty()) {
-        const PictureCache::Entry &watermark = overlays_.Read(settings_.WatermarkImagePath);
-        const QRectF place(WatermarkAnchor(picturePosition, width, height), QSizeF(watermark.pixels.size()));
+    if (!request.watermarkImagePath.isEmpty()) {
+        const PictureCache::Entry &watermark = overlays_.Read(request.watermarkImagePath);
+        const QRectF place(WatermarkAnchor(request.picturePosition, width, height), QSizeF(watermark.pixels.size()));
         const GraphicsStatus status =
-            watermark.status == GraphicsStatus::Ok ? canvas.DrawImage(watermark.pixels, place) : watermark.status;
+            watermark.status == GraphicsStatus::Ok ? picM_.DrawImage(watermark.pixels, place) : watermark.status;
         if (status != GraphicsStatus::Ok)
             AppendError(path, QStringLiteral("在添加图片水印时发生错误"), StatusCode(status));
     }
 
-    if (!settings_.WatermarkText.isEmpty()) {
-        canvas.DrawText(WatermarkAnchor(textPosition, width, height), settings_.WatermarkText,
-                        settings_.WatermarkFontSize, ColorOf(settings_.WatermarkColor));
+    if (!request.watermarkText.isEmpty()) {
+        picM_.DrawText(WatermarkAnchor(request.textPosition, width, height), request.watermarkText,
+                       request.watermarkFontSize, ColorOf(request.watermarkColor));
     }
     return true;
 }

@@ -1,39 +1,48 @@
 #pragma once
 
 #include "core/PictureCache.h"
+#include "core/SourcePicture.h"
+#include "platform/Canvas.h"
 
+#include <QImage>
 #include <QString>
-#include <QtGlobal>
 
-class Canvas;
+#include <optional>
+
 class StatusLine;
+struct CompositionRequest;
 struct JobSettings;
-struct SourcePicture;
 
-// Composes one picture onto the canvas: scaled to the target size, the border
-// stretched over it, then the picture watermark and the text watermark at
-// their anchors. Failures go into the settings' error log.
+// picM's design size in pixels (510 x 435 twips). Every composition resizes it.
+constexpr int CanvasDesignWidth = 34;
+constexpr int CanvasDesignHeight = 29;
+
+// The composition engine: scales a picture to the target size on the hidden
+// canvas picM, stretches the border over it, then draws the picture
+// watermark and the text watermark at their anchors, and keeps the finished
+// picture. Failures go into the settings' error log.
 class ImageComposer
 {
 public:
     ImageComposer(JobSettings &settings, StatusLine &status);
 
-    // width and height are the target size on entry (one of them may be 0) and
-    // the final size on return. Returns false when the picture could not be
-    // composed at all; the canvas then holds no new result.
-    bool ComposeImage(Canvas &canvas, const QString &path, qint32 &width, qint32 &height, qint16 textPosition,
-                      qint16 picturePosition);
+    // Composes request. readAhead is the source picture when it was read
+    // before (by the batch's read-ahead) for the request's target size.
+    // Returns false when nothing could be composed; there is then no result.
+    bool ComposeImage(const CompositionRequest &request, std::optional<SourcePicture> readAhead = std::nullopt);
 
-    // The same with the source picture already read for width x height (ahead, by the batch run).
-    bool ComposeReadPicture(Canvas &canvas, const QString &path, SourcePicture source, qint32 &width, qint32 &height,
-                            qint16 textPosition, qint16 picturePosition);
+    // The finished picture of the last composition; null after a failure.
+    const QImage &Result() const { return result_; }
+    // The canvas the compositions draw on.
+    const Canvas &picM() const { return picM_; }
 
 private:
-    bool Compose(Canvas &canvas, const QString &path, SourcePicture &source, qint32 &width, qint32 &height,
-                 qint16 textPosition, qint16 picturePosition);
+    bool Compose(const CompositionRequest &request, SourcePicture &source);
     void AppendError(const QString &path, const QString &what, int code, bool withCodeLabel = true);
 
     JobSettings &settings_;
     StatusLine &status_;
+    Canvas picM_;
+    QImage result_;
     PictureCache overlays_;
 };

@@ -4,8 +4,7 @@
 
 void FillPositionList(QComboBox &list, int startIndex)
 {
-    list.addItems({QStringLiteral("右下"), QStringLiteral("左下"), QStringLiteral("左上"), QStringLiteral("右上"),
-                   QStringLiteral("居中")});
+    list.addItems(PositionNames);
     list.setCurrentIndex(startIndex);
 }
 

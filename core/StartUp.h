@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 struct JobSettings;
 class ProgramFolder;
 namespace Ui {
@@ -13,16 +11,16 @@ class frmMain;
 class StartUp
 {
 public:
-    StartUp(Ui::frmMain &form, JobSettings &settings, const ProgramFolder &programFolder,
-            std::function<void()> cmbBK_Click);
+    StartUp(Ui::frmMain &form, JobSettings &settings, const ProgramFolder &programFolder);
 
-    void Form_Load();
+    // True when the border list was loaded and its first entry selected: the
+    // border handler is then to run for it.
+    bool Form_Load();
 
 private:
-    void LoadBorderList();
+    bool LoadBorderList();
 
     Ui::frmMain &form_;
     JobSettings &settings_;
     const ProgramFolder &programFolder_;
-    std::function<void()> cmbBK_Click_;
 };

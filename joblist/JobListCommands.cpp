@@ -1,8 +1,9 @@
 #include "joblist/JobListCommands.h"
 
 #include "core/ChooserLauncher.h"
-#include "joblist/JobListRules.h"
 #include "core/JobSettings.h"
+#include "joblist/CurrentEntry.h"
+#include "joblist/JobListRules.h"
 #include "platform/Picture.h"
 #include "platform/ScreenMetrics.h"
 #include "ui/ui_frmMain.h"
@@ -57,11 +58,12 @@ bool HandleDrag(QEvent *event, const std::function<void(const QStringList &)> &d
 }
 
 JobListCommands::JobListCommands(Ui::frmMain &form, QWidget &window, QMenu &mLst, JobSettings &settings,
-                                 ChooserLauncher &chooser, const ScreenMetrics &screen)
+                                 CurrentEntry &current, ChooserLauncher &chooser, const ScreenMetrics &screen)
     : form_(form),
       window_(window),
       mLst_(mLst),
       settings_(settings),
+      current_(current),
       chooser_(chooser),
       screen_(screen)
 {
@@ -73,12 +75,6 @@ JobListCommands::JobListCommands(Ui::frmMain &form, QWidget &window, QMenu &mLst
         box->setAcceptDrops(false);
 }
 
-int JobListCommands::CurrentRow() const
-{
-    const QList<QListWidgetItem *> selected = form_.lstFile->selectedItems();
-    return selected.isEmpty() ? -1 : form_.lstFile->row(selected.first());
-}
-
 void JobListCommands::ShowInPreview(const QString &path)
 {
     const QImage picture = Picture::ReadStretched(path, form_.imgM->size());
@@ -88,9 +84,16 @@ void JobListCommands::ShowInPreview(const QString &path)
 
 void JobListCommands::cmdAdd_Click()
 {
-    settings_.DialogMode = 1;
-    chooser_.Open({QStringLiteral("请选择要添加的图片文件(JPG,GIF,PNG,BMP),可多选。"), settings_.ChosenFolder, true,
-                   QStringLiteral("*.jpg;*.gif;*.png;*.bmp")});
+    settings_.DialogMode = qint16(ChooserMode::AddFiles);
+    const ChooserResult chosen =
+        chooser_.Open({ChooserMode::AddFiles, QStringLiteral("请选择要添加的图片文件(JPG,GIF,PNG,BMP),可多选。"),
+                       settings_.ChosenFolder, QStringLiteral("*.jpg;*.gif;*.png;*.bmp")});
+    if (chosen.accepted) {
+        for (const QString &path : chosen.files) {
+            if (HasPictureExtension(path))
+                AddJobEntry(*form_.lstFile, path);
+        }
+    }
     if (form_.lstFile->count() > 0)
         ShowInPreview(form_.lstFile->item(form_.lstFile->count() - 1)->text());
     UpdateFileCount(form_);
@@ -98,9 +101,14 @@ void JobListCommands::cmdAdd_Click()
 
 void JobListCommands::cmdAdds_Click()
 {
-    settings_.DialogMode = 0;
-    if (chooser_.Open(
-            {QStringLiteral("请选择文件夹(该文件夹内的所有图片将被添加)。"), settings_.ChosenFolder, false, {}})) {
+    settings_.DialogMode = qint16(ChooserMode::Folder);
+    const ChooserResult chosen = chooser_.Open({ChooserMode::Folder,
+                                                QStringLiteral("请选择文件夹(该文件夹内的所有图片将被添加)。"),
+                                                settings_.ChosenFolder,
+                                                {}});
+    if (chosen.accepted) {
+        if (!chosen.folder.isEmpty())
+            settings_.ChosenFolder = chosen.folder;
         QDir folder(settings_.ChosenFolder);
         const QStringList names = folder.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
         for (const QString &name : names) {
@@ -114,7 +122,7 @@ void JobListCommands::cmdAdds_Click()
 void JobListCommands::cmdDel_Click()
 {
     QListWidget &list = *form_.lstFile;
-    int row = CurrentRow();
+    int row = current_.Row();
     if (row >= 0) {
         // The list would move its selection to a neighbour by itself; the rule below picks it.
         const QSignalBlocker quiet(list);
@@ -125,7 +133,7 @@ void JobListCommands::cmdDel_Click()
     if (row == 0)
         row = 1;
     if (row - 1 >= 0 && row - 1 < list.count())
-        list.setCurrentRow(row - 1);
+        current_.Select(row - 1);
 }
 
 void JobListCommands::cmdClr_Click()
@@ -165,8 +173,8 @@ void JobListCommands::Form_OLEDragDrop(const QStringList &paths)
 void JobListCommands::PlaceTip(const QPoint &pointer)
 {
     const QListWidgetItem *entry = form_.lstFile->itemAt(pointer);
-    if (!entry && CurrentRow() >= 0)
-        entry = form_.lstFile->item(CurrentRow());
+    if (!entry && current_.Row() >= 0)
+        entry = form_.lstFile->item(current_.Row());
     if (!entry)
         return;
     // The pointer is measured from the list, the tip placed on the window: it lands a little
@@ -195,7 +203,7 @@ bool JobListCommands::eventFilter(QObject *watched, QEvent *event)
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::RightButton) {
             // A right click leaves the selection alone: the menu is about the current entry.
-            const int row = CurrentRow();
+            const int row = current_.Row();
             if (row >= 0) {
                 form_.mDel->setText(QStringLiteral("删除文件 ") + form_.lstFile->item(row)->text());
                 mLst_.popup(mouse->globalPosition().toPoint());
@@ -203,7 +211,7 @@ bool JobListCommands::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (mouse->button() == Qt::LeftButton &&
-            (form_.lstFile->itemAt(mouse->position().toPoint()) || CurrentRow() >= 0)) {
+            (form_.lstFile->itemAt(mouse->position().toPoint()) || current_.Row() >= 0)) {
             PlaceTip(mouse->position().toPoint());
             form_.txtTip->show();
         }

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class ChooserLauncher;
+class CurrentEntry;
 class QMenu;
 class QPoint;
 class QWidget;
@@ -19,8 +20,8 @@ class frmMain;
 class JobListCommands : public QObject
 {
 public:
-    JobListCommands(Ui::frmMain &form, QWidget &window, QMenu &mLst, JobSettings &settings, ChooserLauncher &chooser,
-                    const ScreenMetrics &screen);
+    JobListCommands(Ui::frmMain &form, QWidget &window, QMenu &mLst, JobSettings &settings, CurrentEntry &current,
+                    ChooserLauncher &chooser, const ScreenMetrics &screen);
 
     void cmdAdd_Click();
     void cmdAdds_Click();
@@ -35,7 +36,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    int CurrentRow() const;
     void PlaceTip(const QPoint &pointer);
     void ShowInPreview(const QString &path);
 
@@ -43,6 +43,7 @@ private:
     QWidget &window_;
     QMenu &mLst_;
     JobSettings &settings_;
+    CurrentEntry &current_;
     ChooserLauncher &chooser_;
     const ScreenMetrics &screen_;
 };

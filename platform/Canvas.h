@@ -33,15 +33,7 @@ public:
     // Writes text with its top-left corner at topLeft, on a transparent background.
     void DrawText(const QPointF &topLeft, const QString &text, int pointSize, const QColor &color);
 
-    // The finished result the canvas holds for saving and showing, apart from
-    // the bitmap that compositions draw on.
-    void RemoveResult() { result_ = QImage(); }
-    void KeepBitmapAsResult() { result_ = bitmap_; }
-    bool HasResult() const { return !result_.isNull(); }
-    const QImage &Result() const { return result_; }
-
 private:
     QImage bitmap_;
-    QImage result_;
     QFont font_;
 };

@@ -1,8 +1,8 @@
 #include "settings/BorderChoice.h"
 
 #include "core/JobSettings.h"
-#include "platform/ProgramFolder.h"
 #include "core/ProgramTexts.h"
+#include "platform/ProgramFolder.h"
 #include "ui/ui_frmMain.h"
 
 QString BorderPath(const QString &programFolder, const QString &entry)

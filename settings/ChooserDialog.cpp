@@ -1,13 +1,11 @@
 #include "settings/ChooserDialog.h"
 
-#include "settings/ChooserRules.h"
 #include "joblist/JobListRules.h"
-#include "core/JobSettings.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Picture.h"
 #include "platform/SpecialFolders.h"
+#include "settings/ChooserRules.h"
 
-#include <QAbstractButton>
 #include <QDir>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -17,16 +15,14 @@ namespace {
 const QString Chosen = QStringLiteral("您选择的是:");
 }
 
-ChooserDialog::ChooserDialog(JobSettings &settings, MessageBoxes &messages, const SpecialFolders &specialFolders,
-                             QListWidget &lstFile, QAbstractButton &cmdInfoPic, QWidget *parent)
+ChooserDialog::ChooserDialog(ChooserMode mode, MessageBoxes &messages, const SpecialFolders &specialFolders,
+                             QWidget *parent)
     : QDialog(parent),
       ui_(),
       folders_(nullptr),
-      settings_(settings),
+      mode_(mode),
       messages_(messages),
-      specialFolders_(specialFolders),
-      lstFile_(lstFile),
-      cmdInfoPic_(cmdInfoPic)
+      specialFolders_(specialFolders)
 {
     ui_.setupUi(this);
     folders_ = new FolderList(*ui_.Dir1, this);
@@ -106,37 +102,35 @@ void ChooserDialog::File1_Click(const QString &name)
 
 void ChooserDialog::cmdOK_Click()
 {
-    switch (settings_.DialogMode) {
-    case 1:
+    ChooserResult result;
+    switch (mode_) {
+    case ChooserMode::AddFiles:
         for (int row = 0; row < ui_.File1->count(); ++row) {
             const QListWidgetItem *item = ui_.File1->item(row);
-            if (item->isSelected() && HasPictureExtension(item->text()))
-                AddJobEntry(lstFile_, FilePath(item->text()));
+            if (item->isSelected())
+                result.files.append(FilePath(item->text()));
         }
         break;
-    case 2: {
+    case ChooserMode::WatermarkPicture: {
         const QListWidgetItem *current = ui_.File1->currentItem();
         if (!current) {
             messages_.Show(QStringLiteral("没有指定任何水印图片！"), MessageIcon::Critical);
             return;
         }
-        settings_.WatermarkImagePath = FilePath(current->text());
+        result.files.append(FilePath(current->text()));
         break;
     }
-    default:
-        if (!folders_->Path().isEmpty())
-            settings_.ChosenFolder = folders_->Path();
+    case ChooserMode::Folder:
+        result.folder = folders_->Path();
         break;
     }
+    result.accepted = true;
+    result_ = result;
     accept();
 }
 
 void ChooserDialog::cmdCancel_Click()
 {
-    if (settings_.DialogMode == 2) {
-        settings_.WatermarkImagePath.clear();
-        cmdInfoPic_.setChecked(false);
-    }
     reject();
 }
 

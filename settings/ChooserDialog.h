@@ -1,28 +1,28 @@
 #pragma once
 
+#include "core/ChooserLauncher.h"
 #include "settings/FolderList.h"
 #include "ui/ui_frmDlg.h"
 
 #include <QDialog>
 
-struct JobSettings;
 class MessageBoxes;
-class QAbstractButton;
-class QListWidget;
 class SpecialFolders;
 
-// The program's folder/file chooser frmDlg. The mode comes from the
-// settings' DialogMode: 0 a folder, 1 picture files for the job list,
-// 2 the watermark picture.
+// The program's folder/file chooser frmDlg, opened for a folder, for picture
+// files for the job list or for the watermark picture. It only hands back
+// what was chosen; its opener applies it.
 class ChooserDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    ChooserDialog(JobSettings &settings, MessageBoxes &messages, const SpecialFolders &specialFolders,
-                  QListWidget &lstFile, QAbstractButton &cmdInfoPic, QWidget *parent = nullptr);
+    ChooserDialog(ChooserMode mode, MessageBoxes &messages, const SpecialFolders &specialFolders,
+                  QWidget *parent = nullptr);
 
     Ui::frmDlg &Form() { return ui_; }
+    // What was chosen; not accepted until OK closed the dialog.
+    const ChooserResult &Result() const { return result_; }
 
     // The opener's set-up, in the order it is done.
     void SetPrompt(const QString &text);
@@ -48,10 +48,9 @@ private:
 
     Ui::frmDlg ui_;
     FolderList *folders_;
-    JobSettings &settings_;
+    ChooserMode mode_;
     MessageBoxes &messages_;
     const SpecialFolders &specialFolders_;
-    QListWidget &lstFile_;
-    QAbstractButton &cmdInfoPic_;
+    ChooserResult result_;
     QString pattern_ = QStringLiteral("*");
 };

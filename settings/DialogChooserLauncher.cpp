@@ -2,25 +2,23 @@
 
 #include "settings/ChooserDialog.h"
 
-DialogChooserLauncher::DialogChooserLauncher(JobSettings &settings, MessageBoxes &messages,
-                                             const SpecialFolders &specialFolders, QListWidget &lstFile,
-                                             QAbstractButton &cmdInfoPic, QWidget &window)
-    : settings_(settings),
-      messages_(messages),
+DialogChooserLauncher::DialogChooserLauncher(MessageBoxes &messages, const SpecialFolders &specialFolders,
+                                             QWidget &window)
+    : messages_(messages),
       specialFolders_(specialFolders),
-      lstFile_(lstFile),
-      cmdInfoPic_(cmdInfoPic),
       window_(window)
 {}
 
-bool DialogChooserLauncher::Open(const ChooserSetup &setup)
+ChooserResult DialogChooserLauncher::Open(const ChooserSetup &setup)
 {
-    ChooserDialog dialog(settings_, messages_, specialFolders_, lstFile_, cmdInfoPic_, &window_);
+    ChooserDialog dialog(setup.mode, messages_, specialFolders_, &window_);
     dialog.SetPrompt(setup.prompt);
-    if (!setup.fileList)
+    const bool fileList = setup.mode != ChooserMode::Folder;
+    if (!fileList)
         dialog.DisableFileList();
     dialog.OpenFolder(setup.startFolder);
-    if (setup.fileList)
+    if (fileList)
         dialog.SetPattern(setup.pattern);
-    return dialog.exec() == QDialog::Accepted;
+    dialog.exec();
+    return dialog.Result();
 }

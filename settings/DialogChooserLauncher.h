@@ -2,10 +2,7 @@
 
 #include "core/ChooserLauncher.h"
 
-struct JobSettings;
 class MessageBoxes;
-class QAbstractButton;
-class QListWidget;
 class QWidget;
 class SpecialFolders;
 
@@ -13,16 +10,12 @@ class SpecialFolders;
 class DialogChooserLauncher : public ChooserLauncher
 {
 public:
-    DialogChooserLauncher(JobSettings &settings, MessageBoxes &messages, const SpecialFolders &specialFolders,
-                          QListWidget &lstFile, QAbstractButton &cmdInfoPic, QWidget &window);
+    DialogChooserLauncher(MessageBoxes &messages, const SpecialFolders &specialFolders, QWidget &window);
 
-    bool Open(const ChooserSetup &setup) override;
+    ChooserResult Open(const ChooserSetup &setup) override;
 
 private:
-    JobSettings &settings_;
     MessageBoxes &messages_;
     const SpecialFolders &specialFolders_;
-    QListWidget &lstFile_;
-    QAbstractButton &cmdInfoPic_;
     QWidget &window_;
 };

@@ -1,17 +1,21 @@
 #include "core/BatchRun.h"
-#include "platform/Canvas.h"
-#include "tests/fakes/FakeMessageBoxes.h"
+#include "core/FormRequest.h"
 #include "core/ImageComposer.h"
-#include "platform/InterfaceFont.h"
 #include "core/JobSettings.h"
 #include "core/JpegOutput.h"
 #include "core/PositionList.h"
 #include "core/ProgramTexts.h"
+#include "core/StartValues.h"
+#include "platform/InterfaceFont.h"
 #include "platform/StatusLine.h"
+#include "tests/fakes/FakeMessageBoxes.h"
+#include "tests/fakes/FakeStatusLine.h"
+#include "tests/support/TestSupport.h"
 #include "ui/ui_frmMain.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,15 +49,12 @@ private:
 struct Batch
 {
     Batch()
-        : form(), status(form, host), composer(settings, status),
-          run(form, host, settings, picM, composer, messages, status)
+        : form(), status(form, host), composer(settings, status), run(form, host, settings, composer, messages, status)
     {
         form.setupUi(&host);
-        FillPositionList(*form.cmbPos, 0);
-        FillPositionList(*form.cmbPosImg, 4);
-        settings.ErrorLog = ErrorLogHeader;
-        settings.FileNamePrefix = "QZPic";
-        settings.WatermarkFontSize = 9;
+        FillPositionList(*form.cmbPos, TextPositionStart);
+        FillPositionList(*form.cmbPosImg, PicturePositionStart);
+        SetStartValues(settings);
         settings.OutputFolder = dir.filePath("out");
         QDir(dir.path()).mkpath("out");
         QDir(dir.path()).mkpath("src");
@@ -83,20 +84,12 @@ struct Batch
     QWidget host;
     Ui::frmMain form;
     JobSettings settings;
-    Canvas picM{34, 29};
     WatchedStatusLine status;
     ImageComposer composer;
     FakeMessageBoxes messages;
     BatchRun run;
 };
 
-QString Identify(const QString &format, const QString &path)
-{
-    QProcess identify;
-    identify.start("identify", {"-format", format, path});
-    identify.waitForFinished();
-    return QString::fromUtf8(identify.readAllStandardOutput());
-}
 }
 
 class TestBatch : public QObject
@@ -115,6 +108,7 @@ private slots:
     void checksBeforeTheRun_data();
     void checksBeforeTheRun();
     void progressAndCleanUp();
+    void eachOutputIsItsOwnEntry();
 };
 
 void TestBatch::initTestCase()
@@ -309,6 +303,63 @@ void TestBatch::progressAndCleanUp()
     QVERIFY(b.host.isEnabled());
     QCOMPARE(b.host.cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(b.form.cmdDone->text(), QString("开始处理"));
+}
+
+void TestBatch::eachOutputIsItsOwnEntry()
+{
+    Batch b;
+    // Pictures that differ in size, colour and pattern, so that any mix-up between
+    // an entry and another entry's picture shows; enough of them to keep the read-ahead busy.
+    QStringList paths;
+    for (int i = 0; i < 14; ++i) {
+        if (i == 6) {
+            paths << b.AddMissing("gone.png");
+            continue;
+        }
+        QImage picture(200 + 37 * i, 150 + 23 * (i % 5), QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb((x * (i + 1)) % 256, (y * 3 + 20 * i) % 256, (x + y + 50 * i) % 256));
+        }
+        const QString path = b.dir.filePath(QString("src/p%1.png").arg(i));
+        WritePicture(path, picture);
+        b.form.lstFile->addItem(path);
+        paths << path;
+    }
+    QImage ring = Filled(100, 80, Qt::darkRed, QImage::Format_ARGB32);
+    {
+        QPainter painter(&ring);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(10, 10, 80, 60, Qt::transparent);
+    }
+    b.settings.BorderName = WritePicture(b.dir.filePath("ring.png"), ring);
+    b.settings.WatermarkImagePath = WritePicture(b.dir.filePath("mark.png"), Filled(40, 20, Qt::yellow));
+    b.settings.WatermarkText = "版权所有";
+    b.settings.WatermarkColor = 0xFF0000;
+    b.form.txtW->setText("150");
+
+    b.run.cmdDone_Click();
+
+    // The same entries composed and saved one at a time, with nothing read ahead.
+    QTemporaryDir alone;
+    FakeStatusLine quiet;
+    JobSettings settings = b.settings;
+    ImageComposer composer(settings, quiet);
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString output = b.Output(i);
+        const bool composed = composer.ComposeImage(RequestFor(settings, paths[i], 150, 0, 0, 4));
+        QCOMPARE(composed, i != 6);
+        QCOMPARE(QFileInfo::exists(output), composed);
+        if (!composed)
+            continue;
+        const QString own = alone.filePath(QString("%1.jpg").arg(i));
+        QVERIFY(SavePictureAsJpeg(composer.Result(), own, OutputJpegQuality));
+        const QImage batch(output), single(own);
+        QCOMPARE(batch.width(), 150);
+        QVERIFY2(batch == single, qPrintable(QString("entry %1").arg(i)));
+    }
+    QCOMPARE(b.messages.shown[0].text, ReportStart + b.settings.OutputFolder + "\r\n\r\n" + ErrorLogHeader + paths[6]
+                                           + "在读取时发生错误:(错误代码:1)。\r\n");
 }
 
 QTEST_MAIN(TestBatch)

@@ -1,14 +1,12 @@
+#include "joblist/JobListRules.h"
+#include "platform/InterfaceFont.h"
 #include "settings/ChooserDialog.h"
 #include "settings/ChooserRules.h"
 #include "tests/fakes/FakeMessageBoxes.h"
 #include "tests/fakes/FakeSpecialFolders.h"
-#include "platform/InterfaceFont.h"
-#include "joblist/JobListRules.h"
-#include "tests/support/ListHelpers.h"
-#include "core/JobSettings.h"
+#include "tests/support/TestSupport.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QDir>
 #include <QListWidget>
 #include <QStorageInfo>
@@ -21,12 +19,9 @@ namespace {
 // The chooser in one mode, shown, on a folder of its own with a few files.
 struct Chooser
 {
-    explicit Chooser(qint16 mode)
+    explicit Chooser(ChooserMode mode)
     {
-        settings.DialogMode = mode;
-        settings.ChosenFolder = dir.path();
-        cmdInfoPic.setChecked(true);
-        dialog = std::make_unique<ChooserDialog>(settings, messages, specialFolders, lstFile, cmdInfoPic);
+        dialog = std::make_unique<ChooserDialog>(mode, messages, specialFolders);
     }
 
     QString Folder(const QString &name) const { return dir.filePath(name); }
@@ -73,11 +68,8 @@ struct Chooser
     void Click(QWidget *button) { QTest::mouseClick(button, Qt::LeftButton); }
 
     QTemporaryDir dir;
-    JobSettings settings;
     FakeMessageBoxes messages;
     FakeSpecialFolders specialFolders;
-    QListWidget lstFile;
-    QCheckBox cmdInfoPic;
     std::unique_ptr<ChooserDialog> dialog;
 };
 }
@@ -91,10 +83,10 @@ private slots:
     void entryPath_data();
     void entryPath();
     void fileListFollowsFolderAndPattern();
-    void addFilesOkAppendsNewPictures();
+    void addFilesOkReturnsTheSelectedFiles();
     void addFilesCancelAndEmptyOk();
     void watermarkNeedsAFile();
-    void watermarkCancelClearsAndUnticks();
+    void watermarkCancelChoosesNothing();
     void folderModeReturnsTheOpenFolder();
     void newFolder_data();
     void newFolder();
@@ -128,7 +120,7 @@ void TestChooser::entryPath()
 
 void TestChooser::fileListFollowsFolderAndPattern()
 {
-    Chooser c(1);
+    Chooser c(ChooserMode::AddFiles);
     c.Picture("b.png");
     c.Picture("A.JPG");
     c.Picture("c.jpeg");
@@ -142,46 +134,48 @@ void TestChooser::fileListFollowsFolderAndPattern()
     QVERIFY(c.FolderItem(c.Folder("sub.jpg")));
 }
 
-void TestChooser::addFilesOkAppendsNewPictures()
+void TestChooser::addFilesOkReturnsTheSelectedFiles()
 {
-    Chooser c(1);
+    Chooser c(ChooserMode::AddFiles);
     c.Picture("a.jpg");
     c.Picture("b.png");
     c.Picture("c.gif");
-    c.lstFile.addItem(c.Folder("a.jpg"));
     c.Show(c.dir.path(), "*.jpg;*.gif;*.png;*.bmp");
 
-    c.ClickFile("a.jpg");
-    c.ClickFile("b.png", Qt::ControlModifier);
+    c.ClickFile("b.png");
+    c.ClickFile("a.jpg", Qt::ControlModifier);
     c.Click(c.dialog->Form().cmdOK);
 
     QCOMPARE(c.dialog->result(), int(QDialog::Accepted));
     QVERIFY(!c.dialog->isVisible());
-    QCOMPARE(Texts(c.lstFile), (QStringList{c.Folder("a.jpg"), c.Folder("b.png")}));
-    QCOMPARE(c.settings.ChosenFolder, c.dir.path());
+    QVERIFY(c.dialog->Result().accepted);
+    // In the order of the file list, not of the clicks.
+    QCOMPARE(c.dialog->Result().files, (QStringList{c.Folder("a.jpg"), c.Folder("b.png")}));
 }
 
 void TestChooser::addFilesCancelAndEmptyOk()
 {
-    Chooser cancelled(1);
+    Chooser cancelled(ChooserMode::AddFiles);
     cancelled.Picture("a.jpg");
     cancelled.Show(cancelled.dir.path(), "*.jpg");
     cancelled.ClickFile("a.jpg");
     cancelled.Click(cancelled.dialog->Form().cmdCancel);
     QCOMPARE(cancelled.dialog->result(), int(QDialog::Rejected));
-    QCOMPARE(cancelled.lstFile.count(), 0);
+    QVERIFY(!cancelled.dialog->Result().accepted);
+    QVERIFY(cancelled.dialog->Result().files.isEmpty());
 
-    Chooser nothingSelected(1);
+    Chooser nothingSelected(ChooserMode::AddFiles);
     nothingSelected.Picture("a.jpg");
     nothingSelected.Show(nothingSelected.dir.path(), "*.jpg");
     nothingSelected.Click(nothingSelected.dialog->Form().cmdOK);
     QCOMPARE(nothingSelected.dialog->result(), int(QDialog::Accepted));
-    QCOMPARE(nothingSelected.lstFile.count(), 0);
+    QVERIFY(nothingSelected.dialog->Result().accepted);
+    QVERIFY(nothingSelected.dialog->Result().files.isEmpty());
 }
 
 void TestChooser::watermarkNeedsAFile()
 {
-    Chooser c(2);
+    Chooser c(ChooserMode::WatermarkPicture);
     c.Picture("mark.png");
     c.Show(c.dir.path(), "*.png");
 
@@ -191,32 +185,32 @@ void TestChooser::watermarkNeedsAFile()
     QCOMPARE(c.messages.shown[0].icon, MessageIcon::Critical);
     QCOMPARE(c.messages.shown[0].title, QString("Imbrivo"));
     QVERIFY(c.dialog->isVisible());
+    QVERIFY(!c.dialog->Result().accepted);
 
     c.ClickFile("mark.png");
     c.Click(c.dialog->Form().cmdOK);
     QCOMPARE(c.dialog->result(), int(QDialog::Accepted));
-    QCOMPARE(c.settings.WatermarkImagePath, c.Folder("mark.png"));
-    QVERIFY(c.cmdInfoPic.isChecked());
+    QCOMPARE(c.dialog->Result().files, QStringList{c.Folder("mark.png")});
 }
 
-void TestChooser::watermarkCancelClearsAndUnticks()
+void TestChooser::watermarkCancelChoosesNothing()
 {
-    Chooser c(2);
-    c.settings.WatermarkImagePath = "/old/mark.png";
+    Chooser c(ChooserMode::WatermarkPicture);
+    c.Picture("mark.png");
     c.Show(c.dir.path(), "*.png");
+    c.ClickFile("mark.png");
     c.Click(c.dialog->Form().cmdCancel);
 
     QCOMPARE(c.dialog->result(), int(QDialog::Rejected));
-    QCOMPARE(c.settings.WatermarkImagePath, QString());
-    QVERIFY(!c.cmdInfoPic.isChecked());
+    QVERIFY(!c.dialog->Result().accepted);
+    QVERIFY(c.dialog->Result().files.isEmpty());
 }
 
 void TestChooser::folderModeReturnsTheOpenFolder()
 {
-    Chooser c(0);
+    Chooser c(ChooserMode::Folder);
     QDir(c.dir.path()).mkdir("sub");
     c.dialog->DisableFileList();
-    c.settings.ChosenFolder = "/somewhere/else";
     c.Show(c.dir.path(), "");
     QVERIFY(!c.dialog->Form().File1->isEnabled());
     QVERIFY(c.dialog->Form().Frame1->isHidden());
@@ -228,9 +222,9 @@ void TestChooser::folderModeReturnsTheOpenFolder()
     QTest::mouseClick(folders.viewport(), Qt::LeftButton, {}, folders.visualItemRect(sub).center());
     QCOMPARE(c.dialog->Form().Label1->text(), "您选择的是:" + c.dir.path());
     c.Click(c.dialog->Form().cmdOK);
-    QCOMPARE(c.settings.ChosenFolder, c.dir.path());
+    QCOMPARE(c.dialog->Result().folder, c.dir.path());
 
-    Chooser opened(0);
+    Chooser opened(ChooserMode::Folder);
     QDir(opened.dir.path()).mkdir("sub");
     opened.Show(opened.dir.path(), "");
     QListWidget &list = *opened.dialog->Form().Dir1;
@@ -238,13 +232,13 @@ void TestChooser::folderModeReturnsTheOpenFolder()
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, subCentre);
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, subCentre);
     opened.Click(opened.dialog->Form().cmdOK);
-    QCOMPARE(opened.settings.ChosenFolder, opened.Folder("sub"));
+    QCOMPARE(opened.dialog->Result().folder, opened.Folder("sub"));
 
-    Chooser cancelled(0);
-    cancelled.settings.ChosenFolder = "/kept";
+    Chooser cancelled(ChooserMode::Folder);
     cancelled.Show(cancelled.dir.path(), "");
     cancelled.Click(cancelled.dialog->Form().cmdCancel);
-    QCOMPARE(cancelled.settings.ChosenFolder, QString("/kept"));
+    QVERIFY(!cancelled.dialog->Result().accepted);
+    QVERIFY(cancelled.dialog->Result().folder.isEmpty());
 }
 
 void TestChooser::newFolder_data()
@@ -266,7 +260,7 @@ void TestChooser::newFolder()
     QFETCH(QStringList, files);
     QFETCH(QString, created);
 
-    Chooser c(0);
+    Chooser c(ChooserMode::Folder);
     for (const QString &name : folders)
         QDir(c.dir.path()).mkdir(name);
     for (const QString &name : files)
@@ -277,7 +271,7 @@ void TestChooser::newFolder()
     QVERIFY(QFileInfo(c.Folder(created)).isDir());
     // The new folder is open: OK returns it.
     c.Click(c.dialog->Form().cmdOK);
-    QCOMPARE(c.settings.ChosenFolder, c.Folder(created));
+    QCOMPARE(c.dialog->Result().folder, c.Folder(created));
 }
 
 void TestChooser::newFolderNameAtRoot()
@@ -287,7 +281,7 @@ void TestChooser::newFolderNameAtRoot()
 
 void TestChooser::specialFoldersMoveTheDriveSelector()
 {
-    Chooser c(0);
+    Chooser c(ChooserMode::Folder);
     QDir(c.dir.path()).mkdir("Desktop");
     QDir(c.dir.path()).mkdir("Documents");
     c.specialFolders.desktop = c.Folder("Desktop");
@@ -296,21 +290,21 @@ void TestChooser::specialFoldersMoveTheDriveSelector()
 
     c.Click(c.dialog->Form().cmdDir0);
     c.Click(c.dialog->Form().cmdOK);
-    QCOMPARE(c.settings.ChosenFolder, c.Folder("Desktop"));
+    QCOMPARE(c.dialog->Result().folder, c.Folder("Desktop"));
     QCOMPARE(c.dialog->Form().Drive1->currentData().toString(), QStorageInfo(c.Folder("Desktop")).rootPath());
 
-    Chooser documents(0);
+    Chooser documents(ChooserMode::Folder);
     QDir(documents.dir.path()).mkdir("Documents");
     documents.specialFolders.documents = documents.Folder("Documents");
     documents.Show("/", "");
     documents.Click(documents.dialog->Form().cmdDir1);
     documents.Click(documents.dialog->Form().cmdOK);
-    QCOMPARE(documents.settings.ChosenFolder, documents.Folder("Documents"));
+    QCOMPARE(documents.dialog->Result().folder, documents.Folder("Documents"));
 }
 
 void TestChooser::foldersThatCannotBeOpened()
 {
-    Chooser c(1);
+    Chooser c(ChooserMode::AddFiles);
     c.Picture("a.jpg");
     c.Touch("plain.txt");
     c.Show(c.dir.path(), "*.jpg");
@@ -325,12 +319,12 @@ void TestChooser::foldersThatCannotBeOpened()
     QDir(c.dir.path()).rmdir("vanishing");
     c.Click(c.dialog->Form().cmdDirNew);
     c.Click(c.dialog->Form().cmdOK);
-    QCOMPARE(c.lstFile.count(), 0);
+    QVERIFY(c.dialog->Result().files.isEmpty());
 }
 
 void TestChooser::previewShowsClickedPicture()
 {
-    Chooser c(1);
+    Chooser c(ChooserMode::AddFiles);
     c.Picture("red.png", Qt::red);
     c.Touch("broken.png", "not a picture");
     c.Show(c.dir.path(), "*.png");

@@ -1,10 +1,13 @@
-#include "platform/Canvas.h"
 #include "core/ComposeRules.h"
-#include "tests/fakes/FakeStatusLine.h"
+#include "core/FormRequest.h"
 #include "core/ImageComposer.h"
-#include "platform/InterfaceFont.h"
 #include "core/JobSettings.h"
+#include "core/PositionList.h"
 #include "core/ProgramTexts.h"
+#include "core/StartValues.h"
+#include "platform/InterfaceFont.h"
+#include "tests/fakes/FakeStatusLine.h"
+#include "tests/support/TestSupport.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -19,37 +22,25 @@
 namespace {
 const QString Fixtures = QStringLiteral(IMBRIVO_FIXTURES_DIR);
 
-// The composer with fresh settings, a canvas and a folder for pictures made by the test.
+// The composer with fresh settings and a folder for pictures made by the test.
 struct Composition
 {
-    Composition() : composer(settings, status), canvas(34, 29)
+    Composition() : composer(settings, status) { SetStartValues(settings); }
+
+    bool Compose(const QString &path, qint32 width, qint32 height, int textPosition = TextPositionStart,
+                 int picturePosition = PicturePositionStart)
     {
-        settings.ErrorLog = ErrorLogHeader;
-        settings.WatermarkFontSize = 9;
+        return composer.ComposeImage(RequestFor(settings, path, width, height, textPosition, picturePosition));
     }
 
-    bool Compose(const QString &path, qint32 width, qint32 height, qint16 textPosition = 0,
-                 qint16 picturePosition = 4)
-    {
-        return composer.ComposeImage(canvas, path, width, height, textPosition, picturePosition);
-    }
+    const QImage &Bitmap() const { return composer.picM().Bitmap(); }
 
     QString Save(const QString &name, const QImage &image, const QByteArray &format = "png")
     {
-        const QString path = dir.filePath(name);
-        QImageWriter writer(path, format);
-        writer.write(image);
-        return path;
+        return WritePicture(dir.filePath(name), image, format);
     }
 
-    QString Write(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = dir.filePath(name);
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(bytes);
-        return path;
-    }
+    QString Write(const QString &name, const QByteArray &bytes) { return WriteBytes(dir.filePath(name), bytes); }
 
     // The log's lines after its header.
     QString Errors() const { return settings.ErrorLog.mid(ErrorLogHeader.size()); }
@@ -58,73 +49,7 @@ struct Composition
     JobSettings settings;
     FakeStatusLine status;
     ImageComposer composer;
-    Canvas canvas;
 };
-
-QImage Filled(int width, int height, const QColor &color, QImage::Format format = QImage::Format_RGB32)
-{
-    QImage image(width, height, format);
-    image.fill(color);
-    return image;
-}
-
-bool Near(QRgb pixel, const QColor &expected, int tolerance = 24)
-{
-    return qAbs(qRed(pixel) - expected.red()) <= tolerance && qAbs(qGreen(pixel) - expected.green()) <= tolerance
-           && qAbs(qBlue(pixel) - expected.blue()) <= tolerance;
-}
-
-// The bounding box of the pixels that are clearly red.
-QRect RedPixels(const QImage &image)
-{
-    QRect box;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            if (qRed(p) > 150 && qGreen(p) < 110 && qBlue(p) < 110)
-                box = box.united(QRect(x, y, 1, 1));
-        }
-    }
-    return box;
-}
-
-quint32 Crc32(const QByteArray &bytes)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-void AppendBigEndian(QByteArray &bytes, quint32 value)
-{
-    const quint32 big = qToBigEndian(value);
-    bytes.append(reinterpret_cast<const char *>(&big), 4);
-}
-
-void AppendChunk(QByteArray &png, const QByteArray &type, const QByteArray &data)
-{
-    AppendBigEndian(png, quint32(data.size()));
-    png.append(type + data);
-    AppendBigEndian(png, Crc32(type + data));
-}
-
-// A well-formed PNG of a few dozen bytes whose header claims width x height pixels.
-QByteArray PngHeaderClaiming(quint32 width, quint32 height)
-{
-    QByteArray header;
-    AppendBigEndian(header, width);
-    AppendBigEndian(header, height);
-    header.append("\x08\x02\x00\x00\x00", 5);
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    AppendChunk(png, "IHDR", header);
-    AppendChunk(png, "IDAT", QByteArray("\x78\x9c\x03\x00\x00\x00\x00\x01", 8));
-    AppendChunk(png, "IEND", QByteArray());
-    return png;
-}
 }
 
 class TestComposer : public QObject
@@ -257,12 +182,11 @@ void TestComposer::composesEveryPictureKind()
     const QString path = c.dir.filePath("picture.dat");
     QVERIFY(QFile::copy(Fixtures + "/" + file, path));
 
-    qint32 width = 30, height = 0;
-    QVERIFY(c.composer.ComposeImage(c.canvas, path, width, height, 0, 4));
-    QCOMPARE(QSize(width, height), QSize(30, 20));
-    QCOMPARE(c.canvas.Bitmap().size(), QSize(30, 20));
-    QVERIFY2(Near(c.canvas.Bitmap().pixel(7, 10), left), qPrintable(QColor(c.canvas.Bitmap().pixel(7, 10)).name()));
-    QVERIFY2(Near(c.canvas.Bitmap().pixel(22, 10), right), qPrintable(QColor(c.canvas.Bitmap().pixel(22, 10)).name()));
+    QVERIFY(c.Compose(path, 30, 0));
+    QCOMPARE(c.composer.Result().size(), QSize(30, 20));
+    QCOMPARE(c.Bitmap().size(), QSize(30, 20));
+    QVERIFY2(Near(c.Bitmap().pixel(7, 10), left), qPrintable(QColor(c.Bitmap().pixel(7, 10)).name()));
+    QVERIFY2(Near(c.Bitmap().pixel(22, 10), right), qPrintable(QColor(c.Bitmap().pixel(22, 10)).name()));
     QCOMPARE(c.Errors(), QString());
     QCOMPARE(c.status.shown, QStringList{"正在处理" + path});
 }
@@ -284,9 +208,9 @@ void TestComposer::textWatermarkTopLeftAtAnchor()
     Composition c;
     c.settings.WatermarkText = "版权所有";
     c.settings.WatermarkColor = 255;  // red
-    QVERIFY(c.Compose(c.Save("white.png", Filled(600, 450, Qt::white)), 600, 0, qint16(index)));
+    QVERIFY(c.Compose(c.Save("white.png", Filled(600, 450, Qt::white)), 600, 0, index));
 
-    const QRect text = RedPixels(c.canvas.Bitmap());
+    const QRect text = RedPixels(c.Bitmap());
     QVERIFY(!text.isEmpty());
     // The glyphs start just right of and below the anchor (side bearing, internal leading)...
     QVERIFY2(text.left() >= anchor.x() && text.left() <= anchor.x() + 3, qPrintable(QString::number(text.left())));
@@ -309,7 +233,7 @@ void TestComposer::pictureWatermarkAtOwnSizeCutAtEdge()
     c.settings.WatermarkImagePath = c.Save("mark.png", Filled(300, 80, QColor(0, 200, 0)));
     QVERIFY(c.Compose(c.Save("white.png", Filled(1200, 900, Qt::white)), 600, 0, 0, 3));
 
-    const QImage &bitmap = c.canvas.Bitmap();
+    const QImage &bitmap = c.Bitmap();
     QCOMPARE(bitmap.size(), QSize(600, 450));
     const QColor green(0, 200, 0);
     QVERIFY(Near(bitmap.pixel(400, 10), green, 2));
@@ -335,7 +259,7 @@ void TestComposer::drawingOrder()
     c.settings.WatermarkColor = 0;
     QVERIFY(c.Compose(c.Save("blue.png", Filled(400, 300, Qt::blue)), 200, 0, 2, 2));
 
-    const QImage &bitmap = c.canvas.Bitmap();
+    const QImage &bitmap = c.Bitmap();
     QVERIFY(Near(bitmap.pixel(100, 75), Qt::blue, 8));   // source in the border's middle
     QVERIFY(Near(bitmap.pixel(5, 100), Qt::red, 8));     // border over the source
     QVERIFY(Near(bitmap.pixel(68, 38), QColor(0, 200, 0), 8));  // watermark over the border
@@ -379,8 +303,8 @@ void TestComposer::errorLines()
     QCOMPARE(c.Compose(path, 40, 0), composed);
     QCOMPARE(c.Errors(), line.replace("<path>", path));
     QCOMPARE(c.settings.ErrorFlag, !line.isEmpty());
-    QCOMPARE(c.canvas.Bitmap().size(), QSize(40, 30));
-    QVERIFY(Near(c.canvas.Bitmap().pixel(20, 15), Qt::blue, 2));
+    QCOMPARE(c.Bitmap().size(), QSize(40, 30));
+    QVERIFY(Near(c.Bitmap().pixel(20, 15), Qt::blue, 2));
 }
 
 void TestComposer::sizeTheCanvasCannotTake_data()
@@ -414,12 +338,12 @@ void TestComposer::sizeTheCanvasCannotTake()
         path = c.Save("wide.png", Filled(4000, 1, Qt::blue));
     else
         path = c.Write("photo.jpg", bytes);
-    const QImage before = c.canvas.Bitmap();
+    const QImage before = c.Bitmap();
 
     QVERIFY(!c.Compose(path, width, height));
     QCOMPARE(c.Errors(), path + line + "。\r\n");
     QVERIFY(c.settings.ErrorFlag);
-    QCOMPARE(c.canvas.Bitmap(), before);
+    QCOMPARE(c.Bitmap(), before);
 }
 
 void TestComposer::oversizedClaimRefusedBeforeDecoding()
@@ -492,7 +416,7 @@ void TestComposer::brokenFilesNeverCrash()
         const QStringList lines = c.Errors().split("\r\n", Qt::SkipEmptyParts);
         if (composed) {
             QVERIFY2(lines.isEmpty(), qPrintable(name));
-            QCOMPARE(c.canvas.Bitmap().width(), 200);
+            QCOMPARE(c.Bitmap().width(), 200);
         } else {
             QCOMPARE(lines.size(), 1);
             QVERIFY2(lines[0].startsWith(path), qPrintable(name));
@@ -527,7 +451,7 @@ void TestComposer::shrinkingDoesNotAlias()
     QVERIFY(writer.write(stripes));
 
     QVERIFY(c.Compose(writer.fileName(), 600, 0));
-    const QImage &bitmap = c.canvas.Bitmap();
+    const QImage &bitmap = c.Bitmap();
     QCOMPARE(bitmap.size(), QSize(600, 340));
     constexpr int Block = 10;
     for (int top = 0; top + Block <= bitmap.height(); top += Block) {

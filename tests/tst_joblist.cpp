@@ -1,13 +1,18 @@
-#include "settings/ChooserDialog.h"
-#include "platform/InterfaceFont.h"
+#include "app/MainWindow.h"
+#include "joblist/CurrentEntry.h"
 #include "joblist/JobListRules.h"
-#include "tests/support/ListHelpers.h"
+#include "platform/ClickableLabel.h"
+#include "platform/ClickableLineEdit.h"
+#include "platform/InterfaceFont.h"
+#include "settings/ChooserDialog.h"
 #include "tests/support/StartedWindow.h"
+#include "tests/support/TestSupport.h"
 #include "ui/ui_frmMain.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -92,6 +97,8 @@ private slots:
     void drops();
     void contextMenuNamesTheCurrentEntry();
     void tipFollowsThePointerWhileHeld();
+    void currentEntryChangesOncePerSelection();
+    void clicksOnControlsThatAreNotButtons();
 };
 
 void TestJobList::hasPictureExtension_data()
@@ -342,6 +349,86 @@ void TestJobList::tipFollowsThePointerWhileHeld()
 
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, w.RowCentre(2));
     QVERIFY(!tip.isVisible());
+}
+
+void TestJobList::currentEntryChangesOncePerSelection()
+{
+    JobListWindow w;
+    w.Fill(4);
+    QListWidget &list = *w.form.lstFile;
+    CurrentEntry &current = w.window->Current();
+    QSignalSpy changed(&current, &CurrentEntry::Changed);
+
+    // Tabbing into the list makes a row current without selecting it: no entry is current.
+    QApplication::setActiveWindow(w.window.get());
+    list.setFocus(Qt::TabFocusReason);
+    QCOMPARE(current.Row(), -1);
+    QCOMPARE(changed.size(), 0);
+
+    // The user's click, once; clicking the same entry again changes nothing.
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, w.RowCentre(2));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, w.RowCentre(2));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.takeFirst().at(0).toInt(), 2);
+    QCOMPARE(current.Path(), w.Pics("p2.jpg"));
+
+    // The keyboard, once per step.
+    QTest::keyClick(list.viewport(), Qt::Key_Down);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.takeFirst().at(0).toInt(), 3);
+
+    // A removal of the first entry selects the new first entry, at the same row: once.
+    current.Select(0);
+    changed.clear();
+    QTest::mouseClick(w.form.cmdDel, Qt::LeftButton);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.takeFirst().at(0).toInt(), 0);
+    QCOMPARE(current.Path(), w.Pics("p1.jpg"));
+
+    // A step from code, as the viewer's arrow keys make.
+    current.Select(1);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(current.Path(), w.Pics("p2.jpg"));
+    changed.clear();
+
+    // Clearing the list is no change to an entry.
+    QTest::mouseClick(w.form.cmdClr, Qt::LeftButton);
+    QCOMPARE(changed.size(), 0);
+    QCOMPARE(current.Row(), -1);
+    QCOMPARE(current.Path(), QString());
+
+    // An entry added later at the old place is a new entry.
+    w.Fill(1);
+    current.Select(0);
+    QCOMPARE(changed.size(), 1);
+}
+
+void TestJobList::clicksOnControlsThatAreNotButtons()
+{
+    JobListWindow w;
+    auto *imgM = qobject_cast<ClickableLabel *>(w.form.imgM);
+    auto *lInfo = qobject_cast<ClickableLabel *>(w.form.lInfo);
+    auto *txtW = qobject_cast<ClickableLineEdit *>(w.form.txtW);
+    auto *txtH = qobject_cast<ClickableLineEdit *>(w.form.txtH);
+    QVERIFY(imgM && lInfo && txtW && txtH);
+
+    QSignalSpy infoClicked(lInfo, &ClickableLabel::clicked);
+    QTest::mouseClick(lInfo, Qt::LeftButton);
+    QTest::mouseClick(lInfo, Qt::RightButton);
+    QCOMPARE(infoClicked.size(), 1);
+
+    QSignalSpy previewDoubleClicked(imgM, &ClickableLabel::doubleClicked);
+    QTest::mouseDClick(imgM, Qt::LeftButton);
+    QCOMPARE(previewDoubleClicked.size(), 1);
+
+    // A click selects nothing by itself; keyboard focus is not a click.
+    QSignalSpy widthClicked(txtW, &ClickableLineEdit::clicked);
+    QSignalSpy heightClicked(txtH, &ClickableLineEdit::clicked);
+    txtW->setFocus();
+    QTest::keyClick(txtW, Qt::Key_Tab);
+    QTest::mouseClick(txtW, Qt::LeftButton);
+    QCOMPARE(widthClicked.size(), 1);
+    QCOMPARE(heightClicked.size(), 0);
 }
 
 QTEST_MAIN(TestJobList)

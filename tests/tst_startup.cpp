@@ -1,7 +1,7 @@
-#include "platform/InterfaceFont.h"
 #include "core/PositionList.h"
-#include "tests/support/StartedWindow.h"
+#include "platform/InterfaceFont.h"
 #include "platform/TextFileLines.h"
+#include "tests/support/StartedWindow.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "app/MainWindow.h"
+#include "core/JobSettings.h"
+#include "platform/Platform.h"
 #include "tests/fakes/FakeMessageBoxes.h"
 #include "tests/fakes/FakeProgramFolder.h"
 #include "tests/fakes/FakeScreenMetrics.h"
 #include "tests/fakes/FakeSpecialFolders.h"
-#include "core/JobSettings.h"
-#include "app/MainWindow.h"
-#include "platform/Platform.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,0 +1,16 @@
+#include "core/StartValues.h"
+
+#include "core/JobSettings.h"
+#include "core/ProgramTexts.h"
+
+void SetStartValues(JobSettings &settings)
+{
+    settings.ErrorLog = ErrorLogHeader;
+    settings.ErrorFlag = false;
+    settings.WatermarkText.clear();
+    settings.WatermarkFontSize = 9;
+    settings.WatermarkColor = 0;
+    settings.FileNamePrefix = DefaultFileNamePrefix;
+    settings.BorderName.clear();
+    settings.WatermarkImagePath.clear();
+}

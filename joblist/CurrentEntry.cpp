@@ -1,0 +1,36 @@
+#include "joblist/CurrentEntry.h"
+
+#include <QListWidget>
+
+CurrentEntry::CurrentEntry(QListWidget &list, QObject *parent) : QObject(parent), list_(list)
+{
+    connect(&list_, &QListWidget::itemSelectionChanged, this, &CurrentEntry::SelectionChanged);
+}
+
+int CurrentEntry::Row() const
+{
+    const QList<QListWidgetItem *> selected = list_.selectedItems();
+    return selected.isEmpty() ? -1 : list_.row(selected.first());
+}
+
+QString CurrentEntry::Path() const
+{
+    const int row = Row();
+    return row < 0 ? QString() : list_.item(row)->text();
+}
+
+void CurrentEntry::Select(int row)
+{
+    list_.setCurrentRow(row);
+}
+
+void CurrentEntry::SelectionChanged()
+{
+    const int row = Row();
+    const QModelIndex now = row < 0 ? QModelIndex() : list_.model()->index(row, 0);
+    if (now == last_)
+        return;
+    last_ = now;
+    if (row >= 0)
+        emit Changed(row);
+}

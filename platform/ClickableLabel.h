@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QLabel>
+
+// A label that reports clicks and double-clicks of the left button like a
+// button does, for the status line and the preview picture.
+class ClickableLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    using QLabel::QLabel;
+
+signals:
+    void clicked();
+    void doubleClicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+};
