@@ -18,6 +18,7 @@ MainWindow::MainWindow(JobSettings &settings, const Platform &platform, QWidget 
       batchRun_(ui_, *this, settings, composer_, platform.messages, status_),
       borderChoice_(ui_, settings, platform.programFolder),
       chooser_(platform.messages, platform.specialFolders, *this),
+      preview_(ui_, *this, settings, *current_, composer_, status_, platform.programFolder, viewer_),
       jobList_(ui_, *this, *mLst_, settings, *current_, chooser_, platform.screen),
       startUp_(ui_, settings, platform.programFolder)
 {
@@ -34,6 +35,9 @@ MainWindow::MainWindow(JobSettings &settings, const Platform &platform, QWidget 
     connect(ui_.cmdClr, &QPushButton::clicked, this, [this] { jobList_.cmdClr_Click(); });
     connect(ui_.mDel, &QAction::triggered, this, [this] { jobList_.mDel_Click(); });
     connect(ui_.mClr, &QAction::triggered, this, [this] { jobList_.mClr_Click(); });
+    connect(current_, &CurrentEntry::Changed, this, [this] { preview_.lstFile_Click(); });
+    connect(ui_.lstFile, &QListWidget::itemDoubleClicked, this, [this] { preview_.lstFile_DblClick(); });
+    connect(ui_.imgM, &ClickableLabel::doubleClicked, this, [this] { preview_.imgM_DblClick(); });
 
     // Start-up selects the first border; its handler then records that border.
     if (startUp_.Form_Load())

@@ -4,8 +4,10 @@
 #include "core/ImageComposer.h"
 #include "core/MainStatusLine.h"
 #include "core/StartUp.h"
+#include "core/ViewerLauncher.h"
 #include "joblist/CurrentEntry.h"
 #include "joblist/JobListCommands.h"
+#include "joblist/LivePreview.h"
 #include "settings/BorderChoice.h"
 #include "settings/DialogChooserLauncher.h"
 #include "ui/ui_frmMain.h"
@@ -21,6 +23,13 @@ class QMenu;
 struct MainForm : Ui::frmMain
 {
     explicit MainForm(QWidget *window) { setupUi(window); }
+};
+
+// Stands in for the full-screen viewer until it is built: opens nothing.
+class NoViewer : public ViewerLauncher
+{
+public:
+    void Open() override {}
 };
 
 // The main window frmMain: the form, the composition engine with its hidden
@@ -47,6 +56,8 @@ private:
     BatchRun batchRun_;
     BorderChoice borderChoice_;
     DialogChooserLauncher chooser_;
+    NoViewer viewer_;
+    LivePreview preview_;
     JobListCommands jobList_;
     StartUp startUp_;
 };

@@ -5,7 +5,12 @@
 
 SourcePicture ReadSourcePicture(const QString &path, qint32 width, qint32 height)
 {
-    SourcePicture source{SourcePicture::Failure::None, GraphicsStatus::Ok, 0, 0, Picture::Load(path)};
+    return DecodeSourcePicture(Picture::Load(path), width, height);
+}
+
+SourcePicture DecodeSourcePicture(Picture picture, qint32 width, qint32 height)
+{
+    SourcePicture source{SourcePicture::Failure::None, GraphicsStatus::Ok, 0, 0, std::move(picture)};
     if (source.picture.Status() != GraphicsStatus::Ok) {
         source.failure = SourcePicture::Failure::Read;
         source.status = source.picture.Status();

@@ -21,3 +21,7 @@ struct SourcePicture
 // Reads path for a target of width x height (one of them may be 0). Safe to
 // run on a worker thread: it touches nothing but the file.
 SourcePicture ReadSourcePicture(const QString &path, qint32 width, qint32 height);
+
+// The same for a picture whose header was loaded already, so that a caller
+// that needed its natural size first does not read the file twice.
+SourcePicture DecodeSourcePicture(Picture picture, qint32 width, qint32 height);

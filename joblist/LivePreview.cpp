@@ -1,0 +1,123 @@
+#include "joblist/LivePreview.h"
+
+#include "core/FormRequest.h"
+#include "core/ImageComposer.h"
+#include "core/JobSettings.h"
+#include "core/PreviewFit.h"
+#include "core/ProgramTexts.h"
+#include "core/SourcePicture.h"
+#include "core/ViewerLauncher.h"
+#include "joblist/CurrentEntry.h"
+#include "platform/BmpFile.h"
+#include "platform/Picture.h"
+#include "platform/ProgramFolder.h"
+#include "platform/StatusLine.h"
+#include "ui/ui_frmMain.h"
+
+#include <QCoreApplication>
+
+LivePreview::LivePreview(Ui::frmMain &form, QWidget &window, JobSettings &settings, CurrentEntry &current,
+                         ImageComposer &composer, StatusLine &status, const ProgramFolder &programFolder,
+                         ViewerLauncher &viewer)
+    : form_(form),
+      window_(window),
+      settings_(settings),
+      current_(current),
+      composer_(composer),
+      status_(status),
+      programFolder_(programFolder),
+      viewer_(viewer)
+{}
+
+void LivePreview::ResetPreviewImage()
+{
+    form_.imgM->clear();
+    form_.imgM->move(0, 0);
+    form_.imgM->hide();
+    form_.imgM->setScaledContents(false);
+}
+
+void LivePreview::lstFile_Click()
+{
+    const QString path = current_.Path();
+    if (path.isEmpty())
+        return;
+    ResetPreviewImage();
+
+    // Only the header: the pixels are decoded once, below, at the size the preview shows them.
+    Picture picture = Picture::Load(path);
+    if (picture.Status() != GraphicsStatus::Ok) {
+        status_.ShowStatus(PreviewFailureText);
+        return;
+    }
+
+    // Lets the window repaint. User input waits: a selection made now would
+    // start a second rebuild inside this one, which would then show the wrong entry.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    const QString oldWidth = form_.txtW->text();
+    const QString oldHeight = form_.txtH->text();
+    const QSize natural(picture.Width(), picture.Height());
+    form_.txtW->setText(QString::number(natural.width()));
+    form_.txtH->setText(QString::number(natural.height()));
+
+    const QRect fitted = FitIntoPreviewBox(natural, form_.picImg->size());
+    SourcePicture source = DecodeSourcePicture(std::move(picture), fitted.width(), 0);
+    if (source.failure == SourcePicture::Failure::Read) {
+        // A picture whose data cannot be read counts as one that did not load.
+        form_.txtW->setText(oldWidth);
+        form_.txtH->setText(oldHeight);
+        status_.ShowStatus(PreviewFailureText);
+        return;
+    }
+    form_.imgM->setGeometry(fitted);
+    form_.imgM->setScaledContents(true);
+    if (source.failure == SourcePicture::Failure::None)
+        form_.imgM->setPixmap(QPixmap::fromImage(source.picture.Pixels()));
+    form_.imgM->show();
+
+    // Composed at the displayed width; the size boxes keep the picture's own size.
+    auto request = ReadRequest(form_, settings_, path);
+    if (!request) {
+        status_.ShowStatus(PreviewFailureText);
+        return;
+    }
+    request->width = fitted.width();
+    if (!composer_.ComposeImage(*request, std::move(source))) {
+        status_.ShowStatus(PreviewFailureText);
+        return;
+    }
+    form_.imgM->setPixmap(QPixmap::fromImage(composer_.Result()));
+    status_.ShowStatus(ProgramInfoLine);
+    settings_.CurrentImagePath = path;
+}
+
+void LivePreview::lstFile_DblClick()
+{
+    settings_.ViewerSource = 0;
+    viewer_.Open();
+}
+
+bool LivePreview::WriteTempBitmap()
+{
+    if (!RenderItem(form_, settings_, composer_, current_.Row()))
+        return false;
+    const QString path = programFolder_.Path() + QStringLiteral("/temp.bmp");
+    if (WriteBmpFile(composer_.Result(), path) != GraphicsStatus::Ok) {
+        status_.ShowStatus(QStringLiteral("无法写入临时图片:") + path);
+        return false;
+    }
+    return true;
+}
+
+void LivePreview::imgM_DblClick()
+{
+    if (form_.imgM->pixmap().isNull() || current_.Row() < 0)
+        return;
+    window_.setCursor(Qt::WaitCursor);
+    settings_.ViewerSource = 1;
+    const bool written = WriteTempBitmap();
+    window_.unsetCursor();
+    if (written)
+        viewer_.Open();
+}
