@@ -16,7 +16,7 @@ MainWindow::MainWindow(JobSettings &settings, const Platform &platform, QWidget 
       status_(ui_),
       composer_(settings, status_),
       batchRun_(ui_, *this, settings, composer_, platform.messages, status_),
-      borderChoice_(ui_, settings, platform.programFolder),
+      borderChoice_(ui_, settings),
       chooser_(platform.messages, platform.specialFolders, *this),
       jobList_(ui_, *this, *mLst_, settings, *current_, chooser_, platform.screen),
       startUp_(ui_, settings, platform.programFolder)
