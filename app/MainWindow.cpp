@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
 
@@ -38,4 +39,12 @@ MainWindow::MainWindow(JobSettings &settings, const Platform &platform, QWidget 
     // Start-up selects the first border; its handler then records that border.
     if (startUp_.Form_Load())
         borderChoice_.cmbBK_Click();
+}
+
+void MainWindow::AddStartFiles(const QStringList &paths)
+{
+    QStringList absolute;
+    for (const QString &path : paths)
+        absolute << QFileInfo(path).absoluteFilePath();
+    jobList_.lstFile_OLEDragDrop(absolute);
 }
