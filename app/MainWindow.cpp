@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
 
@@ -16,7 +17,7 @@ MainWindow::MainWindow(JobSettings &settings, const Platform &platform, QWidget 
       status_(ui_),
       composer_(settings, status_),
       batchRun_(ui_, *this, settings, composer_, platform.messages, status_),
-      borderChoice_(ui_, settings, platform.programFolder),
+      borderChoice_(ui_, settings),
       chooser_(platform.messages, platform.specialFolders, *this),
       preview_(ui_, *this, settings, *current_, composer_, status_, platform.programFolder, viewer_),
       jobList_(ui_, *this, *mLst_, settings, *current_, chooser_, platform.screen),
@@ -42,4 +43,12 @@ MainWindow::MainWindow(JobSettings &settings, const Platform &platform, QWidget 
     // Start-up selects the first border; its handler then records that border.
     if (startUp_.Form_Load())
         borderChoice_.cmbBK_Click();
+}
+
+void MainWindow::AddStartFiles(const QStringList &paths)
+{
+    QStringList absolute;
+    for (const QString &path : paths)
+        absolute << QFileInfo(path).absoluteFilePath();
+    jobList_.lstFile_OLEDragDrop(absolute);
 }

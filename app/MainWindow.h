@@ -41,6 +41,10 @@ class MainWindow : public QWidget
 public:
     MainWindow(JobSettings &settings, const Platform &platform, QWidget *parent = nullptr);
 
+    // Files handed over at start (the desktop's "Open with"), added as a drop on the list
+    // adds them; relative paths are taken from the working folder.
+    void AddStartFiles(const QStringList &paths);
+
     Ui::frmMain &Form() { return ui_; }
     QMenu &mLst() { return *mLst_; }
     CurrentEntry &Current() { return *current_; }

@@ -23,6 +23,7 @@ int main(int argc, char *argv[])
     const Platform platform{messages, programFolder, screen, specialFolders};
 
     MainWindow window(settings, platform);
+    window.AddStartFiles(QApplication::arguments().mid(1));
     window.show();
     return app.exec();
 }

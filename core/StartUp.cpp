@@ -25,19 +25,26 @@ bool StartUp::Form_Load()
 
     form_.imgM->setGeometry(0, 0, form_.picImg->width(), form_.picImg->height());
 
-    const QString programFolder = programFolder_.Path();
-    settings_.ChosenFolder = programFolder;
-    settings_.OutputFolder = programFolder + QStringLiteral("/图片输出");
+    settings_.ChosenFolder = programFolder_.Path();
+    settings_.OutputFolder = programFolder_.DefaultOutputFolder();
     form_.lOut->setText(QStringLiteral("输出文件夹:") + settings_.OutputFolder);
     return bordersLoaded;
 }
 
 bool StartUp::LoadBorderList()
 {
-    const auto lines = ReadTextFileLines(programFolder_.Path() + QStringLiteral("/bk/bk.ini"));
-    if (!lines || lines->isEmpty())
+    // Each entry keeps the bk/ folder its list came from, where its picture is found.
+    const QString shipped = programFolder_.Path() + QStringLiteral("/bk");
+    const QString user = programFolder_.UserBorderFolder();
+    for (const QString &folder : {shipped, user}) {
+        if (folder.isEmpty())
+            continue;
+        const auto lines = ReadTextFileLines(folder + QStringLiteral("/bk.ini"));
+        for (const QString &line : lines.value_or(QStringList()))
+            form_.cmbBK->addItem(line, folder);
+    }
+    if (form_.cmbBK->count() == 0)
         return false; // the box keeps its design text "无边框" and no border is drawn
-    form_.cmbBK->addItems(*lines);
     form_.cmbBK->setCurrentIndex(0);
     return true;
 }

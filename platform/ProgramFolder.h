@@ -2,11 +2,16 @@
 
 #include <QString>
 
-// The folder the program runs from, without a trailing separator. The border
-// list, the guide and the default output folder live beside the executable.
+// The program's folders (see ProgramFolders.h), without trailing separators.
 class ProgramFolder
 {
 public:
     virtual ~ProgramFolder() = default;
+    // Where bk/ and the guide are read: the executable's folder when portable.
     virtual QString Path() const = 0;
+    // The user's own bk/, whose list follows the shipped one; empty when there is none.
+    virtual QString UserBorderFolder() const = 0;
+    virtual QString DefaultOutputFolder() const = 0;
+    // The file "temp.bmp" the preview hands to the viewer.
+    virtual QString TempBitmapPath() const = 0;
 };

@@ -5,19 +5,17 @@
 #include "platform/ProgramFolder.h"
 #include "ui/ui_frmMain.h"
 
-QString BorderPath(const QString &programFolder, const QString &entry)
+QString BorderPath(const QString &borderFolder, const QString &entry)
 {
-    return programFolder + QStringLiteral("/bk/") + entry + QStringLiteral(".png");
+    return borderFolder + QLatin1Char('/') + entry + QStringLiteral(".png");
 }
 
-BorderChoice::BorderChoice(Ui::frmMain &form, JobSettings &settings, const ProgramFolder &programFolder)
-    : form_(form),
-      settings_(settings),
-      programFolder_(programFolder)
-{}
+BorderChoice::BorderChoice(Ui::frmMain &form, JobSettings &settings) : form_(form), settings_(settings) {}
 
 void BorderChoice::cmbBK_Click()
 {
     const QString entry = form_.cmbBK->currentText();
-    settings_.BorderName = entry == NoBorderEntry ? entry : BorderPath(programFolder_.Path(), entry);
+    // The box only reports a choice of one of its entries, which start-up gave the folder
+    // of their list; a typed name that matches no entry is never reported.
+    settings_.BorderName = entry == NoBorderEntry ? entry : BorderPath(form_.cmbBK->currentData().toString(), entry);
 }

@@ -3,25 +3,23 @@
 #include <QString>
 
 struct JobSettings;
-class ProgramFolder;
 namespace Ui {
 class frmMain;
 }
 
-// The border picture of a border-list entry: bk/<entry>.png beside the executable.
-// The path is only built here; whether it loads is the composer's business.
-QString BorderPath(const QString &programFolder, const QString &entry);
+// The border picture of a border-list entry: <entry>.png in the bk/ folder whose list
+// holds the entry. The path is only built here; whether it loads is the composer's business.
+QString BorderPath(const QString &borderFolder, const QString &entry);
 
 // The border list of the main window.
 class BorderChoice
 {
 public:
-    BorderChoice(Ui::frmMain &form, JobSettings &settings, const ProgramFolder &programFolder);
+    BorderChoice(Ui::frmMain &form, JobSettings &settings);
 
     void cmbBK_Click();
 
 private:
     Ui::frmMain &form_;
     JobSettings &settings_;
-    const ProgramFolder &programFolder_;
 };

@@ -95,6 +95,7 @@ private slots:
     void clearEmptiesTheList();
     void drops_data();
     void drops();
+    void startFilesAddedAsADrop();
     void contextMenuNamesTheCurrentEntry();
     void tipFollowsThePointerWhileHeld();
     void currentEntryChangesOncePerSelection();
@@ -304,6 +305,19 @@ void TestJobList::drops()
         expected << w.Pics(name);
     QCOMPARE(Texts(*w.form.lstFile), expected);
     QCOMPARE(w.form.lFile->text(), QString("待处理文件:%1个").arg(expected.size()));
+}
+
+void TestJobList::startFilesAddedAsADrop()
+{
+    JobListWindow w;
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(w.Pics()));
+    w.window->AddStartFiles({"a.jpg", w.Pics("b.PNG"), "notes.txt", "./a.jpg", "sub/c.gif", w.Pics("a.jpg")});
+    QDir::setCurrent(previous);
+
+    // "./a.jpg" and the absolute a.jpg name the entry already listed.
+    QCOMPARE(Texts(*w.form.lstFile), (QStringList{w.Pics("a.jpg"), w.Pics("b.PNG"), w.Pics("sub/c.gif")}));
+    QCOMPARE(w.form.lFile->text(), QString("待处理文件:3个"));
 }
 
 void TestJobList::contextMenuNamesTheCurrentEntry()

@@ -1,6 +1,10 @@
+#include "platform/ProgramFolders.h"
 #include "platform/TextFileLines.h"
 #include "platform/TextToNumber.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,6 +18,10 @@ private slots:
     void readTextFileLines_data();
     void readTextFileLines();
     void readTextFileLinesRefusesWhatIsNotAFile();
+    void programFolders_data();
+    void programFolders();
+    void userFoldersMadeOnlyWhenInstalled();
+    void userFoldersThatCannotBeMade();
 };
 
 void TestPlatform::textToLong_data()
@@ -100,6 +108,86 @@ void TestPlatform::readTextFileLinesRefusesWhatIsNotAFile()
     QTemporaryDir dir;
     QVERIFY(!ReadTextFileLines(dir.filePath("missing.ini")).has_value());
     QVERIFY(!ReadTextFileLines(dir.path()).has_value());
+}
+
+void TestPlatform::programFolders_data()
+{
+    QTest::addColumn<QString>("besideExecutable"); // "bk/" a folder, "bk" a file, "" nothing
+    QTest::addColumn<bool>("installed");
+
+    QTest::newRow("build or portable copy") << "bk/" << false;
+    QTest::newRow("installed") << "" << true;
+    QTest::newRow("a file named bk") << "bk" << true;
+}
+
+// Paths are written with <t> for the temporary folder: bin/ holds the executable,
+// share/imbrivo/ the install's data, cache/, pictures/ and data/ stand for the user's.
+void TestPlatform::programFolders()
+{
+    QFETCH(QString, besideExecutable);
+    QFETCH(bool, installed);
+
+    QTemporaryDir dir;
+    const QString t = dir.path();
+    QVERIFY(QDir(t).mkpath("bin"));
+    if (besideExecutable == "bk/")
+        QVERIFY(QDir(t).mkpath("bin/bk"));
+    if (besideExecutable == "bk") {
+        QFile file(t + "/bin/bk");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+    const ProgramFolders folders =
+        LocateProgramFolders(t + "/bin", UserFolders{t + "/cache", t + "/pictures", t + "/data"});
+    QCOMPARE(folders.installed, installed);
+    if (installed) {
+        QCOMPARE(folders.data, t + "/share/imbrivo");
+        QCOMPARE(folders.userBorders, t + "/data/bk");
+        QCOMPARE(folders.defaultOutput, t + "/pictures/图片输出");
+        QCOMPARE(folders.tempBitmap, t + "/cache/temp.bmp");
+    } else {
+        QCOMPARE(folders.data, t + "/bin");
+        QCOMPARE(folders.userBorders, QString());
+        QCOMPARE(folders.defaultOutput, t + "/bin/图片输出");
+        QCOMPARE(folders.tempBitmap, t + "/bin/temp.bmp");
+    }
+}
+
+void TestPlatform::userFoldersMadeOnlyWhenInstalled()
+{
+    QTemporaryDir dir;
+    const QString t = dir.path();
+    const UserFolders user{t + "/home/.cache/Imbrivo", t + "/home/Pictures", t + "/home/.local/share/Imbrivo"};
+
+    QVERIFY(QDir(t).mkpath("portable/bk"));
+    const ProgramFolders portable = LocateProgramFolders(t + "/portable", user);
+    QVERIFY(MakeUserFolders(portable));
+    QVERIFY(!QFileInfo::exists(portable.defaultOutput));
+    QVERIFY(!QFileInfo::exists(t + "/home"));
+
+    QVERIFY(QDir(t).mkpath("usr/bin"));
+    const ProgramFolders installed = LocateProgramFolders(t + "/usr/bin", user);
+    QVERIFY(MakeUserFolders(installed));
+    QVERIFY(QFileInfo(t + "/home/Pictures/图片输出").isDir());
+    QVERIFY(QFileInfo(t + "/home/.cache/Imbrivo").isDir());
+    QVERIFY(!QFileInfo::exists(installed.tempBitmap));
+    QVERIFY(!QFileInfo::exists(installed.userBorders)); // the user makes it to add borders
+
+    QVERIFY(MakeUserFolders(installed)); // the next start finds them made
+}
+
+void TestPlatform::userFoldersThatCannotBeMade()
+{
+    QTemporaryDir dir;
+    const QString t = dir.path();
+    QFile pictures(t + "/pictures");
+    QVERIFY(pictures.open(QIODevice::WriteOnly)); // a file where the Pictures folder should be
+    QVERIFY(QDir(t).mkpath("bin"));
+
+    const ProgramFolders folders =
+        LocateProgramFolders(t + "/bin", UserFolders{t + "/cache", t + "/pictures", t + "/data"});
+    QVERIFY(!MakeUserFolders(folders));
+    QVERIFY(QFileInfo(t + "/cache").isDir()); // what could be made is made
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

@@ -1,7 +1,9 @@
 #include "core/PositionList.h"
 #include "platform/InterfaceFont.h"
+#include "platform/ProgramFolders.h"
 #include "platform/TextFileLines.h"
 #include "tests/support/StartedWindow.h"
+#include "tests/support/TestSupport.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -28,6 +30,8 @@ private slots:
     void borderList_data();
     void borderList();
     void borderListFileThatIsAFolder();
+    void installedWithUserBorders();
+    void installedWithUserBordersOnly();
     void positionLists();
     void typedPositionGivesNoIndex();
     void windowAtStart();
@@ -111,6 +115,68 @@ void TestStartUp::borderListFileThatIsAFolder()
     QCOMPARE(form.cmbBK->currentText(), QString("无边框"));
     QCOMPARE(started.settings.BorderName, QString());
     QCOMPARE(form.lOut->text(), "输出文件夹:" + started.dir.path() + "/图片输出");
+}
+
+// An installed program: usr/bin holds no bk/, so the border list is read from
+// usr/share/imbrivo/bk and the user's data/bk, and the output goes to pictures/.
+void TestStartUp::installedWithUserBorders()
+{
+    QTemporaryDir dir;
+    const QString t = dir.path();
+    QVERIFY(QDir(t).mkpath("usr/bin") && QDir(t).mkpath("usr/share/imbrivo/bk") && QDir(t).mkpath("data/bk"));
+    WriteBytes(t + "/usr/share/imbrivo/bk/bk.ini", "胶片\r\n无边框\r\n");
+    WriteBytes(t + "/data/bk/bk.ini", "\xCE\xD2\xB5\xC4\r\n\xBD\xBA\xC6\xAC\r\n"); // 我的, 胶片 in GBK
+
+    FakeMessageBoxes messages;
+    FakeProgramFolder folder(LocateProgramFolders(t + "/usr/bin", {t + "/cache", t + "/pictures", t + "/data"}));
+    FakeScreenMetrics screen;
+    FakeSpecialFolders specialFolders;
+    const Platform platform{messages, folder, screen, specialFolders};
+    JobSettings settings;
+    MainWindow window(settings, platform);
+    QComboBox &cmbBK = *window.Form().cmbBK;
+
+    QCOMPARE(Entries(cmbBK), (QStringList{"胶片", "无边框", "我的", "胶片"}));
+    QCOMPARE(settings.BorderName, t + "/usr/share/imbrivo/bk/胶片.png");
+    QCOMPARE(settings.ChosenFolder, t + "/usr/share/imbrivo");
+    QCOMPARE(settings.OutputFolder, t + "/pictures/图片输出");
+    QCOMPARE(window.Form().lOut->text(), "输出文件夹:" + t + "/pictures/图片输出");
+
+    const QStringList chosen{t + "/usr/share/imbrivo/bk/胶片.png", "无边框", t + "/data/bk/我的.png",
+                             t + "/data/bk/胶片.png"};
+    for (int i = cmbBK.count() - 1; i >= 0; --i) {
+        cmbBK.setCurrentIndex(i); // as the box's list does when an entry is picked
+        emit cmbBK.activated(i);
+        QCOMPARE(settings.BorderName, chosen[i]);
+    }
+
+    // A typed name is matched to the first entry of that name, the shipped one.
+    cmbBK.lineEdit()->setText("我的");
+    QTest::keyClick(cmbBK.lineEdit(), Qt::Key_Return);
+    QCOMPARE(settings.BorderName, chosen[2]);
+    cmbBK.lineEdit()->setText("胶片");
+    QTest::keyClick(cmbBK.lineEdit(), Qt::Key_Return);
+    QCOMPARE(settings.BorderName, chosen[0]);
+    QVERIFY(messages.shown.isEmpty());
+}
+
+void TestStartUp::installedWithUserBordersOnly()
+{
+    QTemporaryDir dir;
+    const QString t = dir.path();
+    QVERIFY(QDir(t).mkpath("usr/bin") && QDir(t).mkpath("data/bk"));
+    WriteBytes(t + "/data/bk/bk.ini", "我的\n");
+
+    FakeMessageBoxes messages;
+    FakeProgramFolder folder(LocateProgramFolders(t + "/usr/bin", {t + "/cache", t + "/pictures", t + "/data"}));
+    FakeScreenMetrics screen;
+    FakeSpecialFolders specialFolders;
+    const Platform platform{messages, folder, screen, specialFolders};
+    JobSettings settings;
+    MainWindow window(settings, platform);
+
+    QCOMPARE(Entries(*window.Form().cmbBK), QStringList{"我的"});
+    QCOMPARE(settings.BorderName, t + "/data/bk/我的.png");
 }
 
 void TestStartUp::positionLists()
