@@ -102,7 +102,7 @@ bool LivePreview::WriteTempBitmap()
 {
     if (!RenderItem(form_, settings_, composer_, current_.Row()))
         return false;
-    const QString path = programFolder_.Path() + QStringLiteral("/temp.bmp");
+    const QString path = programFolder_.TempBitmapPath();
     if (WriteBmpFile(composer_.Result(), path) != GraphicsStatus::Ok) {
         status_.ShowStatus(QStringLiteral("无法写入临时图片:") + path);
         return false;
