@@ -1,7 +1,9 @@
 // Runs the program's own batch (the start button's work) over a list of
 // pictures and prints the wall time and the peak memory. With --render-only
-// it composes the first picture again and again, as the live preview does,
-// and prints the median time of one composition. A developer tool.
+// it composes the first picture again and again and prints the median time
+// of one composition; with --preview it does what a selection in the job
+// list waits for (the header, the fit into the preview box, one decode at the
+// displayed size and the composition) and prints its median. A developer tool.
 #include "core/BatchJob.h"
 #include "core/CompositionRequest.h"
 #include "core/ErrorLog.h"
@@ -9,6 +11,8 @@
 #include "core/ImageComposer.h"
 #include "core/JobSettings.h"
 #include "core/PositionList.h"
+#include "core/PreviewFit.h"
+#include "core/SourcePicture.h"
 #include "core/StartValues.h"
 #include "platform/InterfaceFont.h"
 #include "platform/StatusLine.h"
@@ -57,10 +61,13 @@ int main(int argc, char *argv[])
     const QCommandLineOption picture("picture", "Picture watermark (a PNG path).", "path");
     const QCommandLineOption renderOnly("render-only", "Compose the first picture this many times; save nothing.",
                                         "times");
-    parser.addOptions({out, width, height, border, text, picture, renderOnly});
+    const QCommandLineOption preview(
+        "preview", "Rebuild the preview of the first picture this many times; save nothing.", "times");
+    parser.addOptions({out, width, height, border, text, picture, renderOnly, preview});
     parser.addPositionalArgument("pictures", "The pictures to process.", "PICTURES...");
     parser.process(app);
-    if (parser.positionalArguments().isEmpty() || (!parser.isSet(out) && !parser.isSet(renderOnly)))
+    if (parser.positionalArguments().isEmpty() ||
+        (!parser.isSet(out) && !parser.isSet(renderOnly) && !parser.isSet(preview)))
         parser.showHelp(2);
 
     JobSettings settings;
@@ -91,6 +98,32 @@ int main(int argc, char *argv[])
         std::sort(times.begin(), times.end());
         std::printf("render_ms %.2f size %dx%d\n", times[times.size() / 2] / 1e6, composer.Result().width(),
                     composer.Result().height());
+        return 0;
+    }
+    if (parser.isSet(preview)) {
+        // The main window's preview box.
+        const QSize box(214, 277);
+        std::vector<qint64> times;
+        QSize natural;
+        for (int i = parser.value(preview).toInt(); i > 0; --i) {
+            timer.start();
+            Picture header = Picture::Load(paths.first());
+            if (header.Status() != GraphicsStatus::Ok)
+                return 1;
+            natural = QSize(header.Width(), header.Height());
+            const QRect fitted = FitIntoPreviewBox(natural, box);
+            SourcePicture source = DecodeSourcePicture(std::move(header), fitted.width(), 0);
+            const CompositionRequest shown = RequestFor(settings, paths.first(), fitted.width(), natural.height(),
+                                                        TextPositionStart, PicturePositionStart);
+            if (!composer.ComposeImage(shown, std::move(source)))
+                return 1;
+            times.push_back(timer.nsecsElapsed());
+        }
+        if (times.empty())
+            return 2;
+        std::sort(times.begin(), times.end());
+        std::printf("preview_ms %.2f natural %dx%d\n", times[times.size() / 2] / 1e6, natural.width(),
+                    natural.height());
         return 0;
     }
     timer.start();
