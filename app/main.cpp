@@ -1,8 +1,12 @@
 #include "app/MainWindow.h"
 #include "core/JobSettings.h"
+#include "platform/DesktopWallpaper.h"
 #include "platform/ExecutableFolder.h"
 #include "platform/InterfaceFont.h"
 #include "platform/Platform.h"
+#include "platform/ProcessCommandRunner.h"
+#include "platform/QtBeeper.h"
+#include "platform/QtClipboard.h"
 #include "platform/QtMessageBoxes.h"
 #include "platform/QtScreenMetrics.h"
 #include "platform/StandardSpecialFolders.h"
@@ -20,7 +24,11 @@ int main(int argc, char *argv[])
     ExecutableFolder programFolder;
     QtScreenMetrics screen;
     StandardSpecialFolders specialFolders;
-    const Platform platform{messages, programFolder, screen, specialFolders};
+    QtClipboard clipboard;
+    QtBeeper beeper;
+    ProcessCommandRunner commands;
+    DesktopWallpaper wallpaper = DesktopWallpaper::ForThisSession(commands);
+    const Platform platform{messages, programFolder, screen, specialFolders, clipboard, beeper, wallpaper};
 
     MainWindow window(settings, platform);
     window.AddStartFiles(QApplication::arguments().mid(1));

@@ -1,9 +1,12 @@
 #pragma once
 
+class Beeper;
+class Clipboard;
 class MessageBoxes;
 class ProgramFolder;
 class ScreenMetrics;
 class SpecialFolders;
+class Wallpaper;
 
 // The desktop services a window needs, handed in by whoever builds it:
 // the real ones from main(), fakes from the tests.
@@ -13,4 +16,7 @@ struct Platform
     const ProgramFolder &programFolder;
     const ScreenMetrics &screen;
     const SpecialFolders &specialFolders;
+    Clipboard &clipboard;
+    Beeper &beeper;
+    Wallpaper &wallpaper;
 };

@@ -131,7 +131,10 @@ void TestStartUp::installedWithUserBorders()
     FakeProgramFolder folder(LocateProgramFolders(t + "/usr/bin", {t + "/cache", t + "/pictures", t + "/data"}));
     FakeScreenMetrics screen;
     FakeSpecialFolders specialFolders;
-    const Platform platform{messages, folder, screen, specialFolders};
+    FakeClipboard clipboard;
+    FakeBeeper beeper;
+    FakeWallpaper wallpaper(t + "/data/KRPIC.bmp");
+    const Platform platform{messages, folder, screen, specialFolders, clipboard, beeper, wallpaper};
     JobSettings settings;
     MainWindow window(settings, platform);
     QComboBox &cmbBK = *window.Form().cmbBK;
@@ -171,7 +174,10 @@ void TestStartUp::installedWithUserBordersOnly()
     FakeProgramFolder folder(LocateProgramFolders(t + "/usr/bin", {t + "/cache", t + "/pictures", t + "/data"}));
     FakeScreenMetrics screen;
     FakeSpecialFolders specialFolders;
-    const Platform platform{messages, folder, screen, specialFolders};
+    FakeClipboard clipboard;
+    FakeBeeper beeper;
+    FakeWallpaper wallpaper(t + "/data/KRPIC.bmp");
+    const Platform platform{messages, folder, screen, specialFolders, clipboard, beeper, wallpaper};
     JobSettings settings;
     MainWindow window(settings, platform);
 

@@ -3,10 +3,13 @@
 #include "app/MainWindow.h"
 #include "core/JobSettings.h"
 #include "platform/Platform.h"
+#include "tests/fakes/FakeBeeper.h"
+#include "tests/fakes/FakeClipboard.h"
 #include "tests/fakes/FakeMessageBoxes.h"
 #include "tests/fakes/FakeProgramFolder.h"
 #include "tests/fakes/FakeScreenMetrics.h"
 #include "tests/fakes/FakeSpecialFolders.h"
+#include "tests/fakes/FakeWallpaper.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +23,8 @@
 struct StartedWindow
 {
     explicit StartedWindow(const QByteArray *bkIni, const std::function<void(QDir)> &prepare = {})
-        : folder(dir.path()), platform{messages, folder, screen, specialFolders}
+        : folder(dir.path()), wallpaper(dir.filePath("appdata/KRPIC.bmp")),
+          platform{messages, folder, screen, specialFolders, clipboard, beeper, wallpaper}
     {
         QDir programFolder(dir.path());
         if (bkIni) {
@@ -39,6 +43,9 @@ struct StartedWindow
     FakeProgramFolder folder;
     FakeScreenMetrics screen;
     FakeSpecialFolders specialFolders;
+    FakeClipboard clipboard;
+    FakeBeeper beeper;
+    FakeWallpaper wallpaper;
     Platform platform;
     JobSettings settings;
     std::unique_ptr<MainWindow> window;

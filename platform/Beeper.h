@@ -1,0 +1,9 @@
+#pragma once
+
+// A short beep, the one signal of a step that did not happen.
+class Beeper
+{
+public:
+    virtual ~Beeper() = default;
+    virtual void Beep() = 0;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What a finished command reports.
+struct CommandResult
+{
+    bool ok = false; // it ran and exited with 0
+    QString output;  // what it wrote to its standard output
+};
+
+// Runs another program and waits for it.
+class CommandRunner
+{
+public:
+    virtual ~CommandRunner() = default;
+    virtual CommandResult Run(const QString &program, const QStringList &arguments) = 0;
+};

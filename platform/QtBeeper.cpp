@@ -1,0 +1,8 @@
+#include "platform/QtBeeper.h"
+
+#include <QApplication>
+
+void QtBeeper::Beep()
+{
+    QApplication::beep();
+}

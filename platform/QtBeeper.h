@@ -1,0 +1,9 @@
+#pragma once
+
+#include "platform/Beeper.h"
+
+class QtBeeper : public Beeper
+{
+public:
+    void Beep() override;
+};

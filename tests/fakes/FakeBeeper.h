@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/Beeper.h"
+
+// Counts the beeps.
+class FakeBeeper : public Beeper
+{
+public:
+    void Beep() override { ++beeps; }
+
+    int beeps = 0;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/Clipboard.h"
+
+#include <QImage>
+
+// Keeps the last picture put on the clipboard.
+class FakeClipboard : public Clipboard
+{
+public:
+    void SetImage(const QImage &picture) override { image = picture; }
+
+    QImage image;
+};

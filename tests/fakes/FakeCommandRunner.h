@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/CommandRunner.h"
+
+#include <QHash>
+#include <QList>
+
+// Records the commands instead of running them. Each succeeds, with the
+// output set for its program, unless its program is among the failing ones.
+class FakeCommandRunner : public CommandRunner
+{
+public:
+    CommandResult Run(const QString &program, const QStringList &arguments) override
+    {
+        commands.append(QStringList{program} + arguments);
+        return {!failing.contains(program), outputs.value(program)};
+    }
+
+    QList<QStringList> commands;
+    QHash<QString, QString> outputs;
+    QStringList failing;
+};
