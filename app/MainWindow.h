@@ -11,6 +11,7 @@
 #include "settings/BorderChoice.h"
 #include "settings/DialogChooserLauncher.h"
 #include "ui/ui_frmMain.h"
+#include "viewer/FullScreenViewerLauncher.h"
 
 #include <QWidget>
 
@@ -23,13 +24,6 @@ class QMenu;
 struct MainForm : Ui::frmMain
 {
     explicit MainForm(QWidget *window) { setupUi(window); }
-};
-
-// Stands in for the full-screen viewer until it is built: opens nothing.
-class NoViewer : public ViewerLauncher
-{
-public:
-    void Open() override {}
 };
 
 // The main window frmMain: the form, the composition engine with its hidden
@@ -48,6 +42,7 @@ public:
     Ui::frmMain &Form() { return ui_; }
     QMenu &mLst() { return *mLst_; }
     CurrentEntry &Current() { return *current_; }
+    ViewerLauncher &Viewer() { return viewer_; }
 
 private:
     // Members are built in the order they are declared, and each takes
@@ -55,12 +50,12 @@ private:
     MainForm ui_;
     QMenu *mLst_;
     CurrentEntry *current_;
+    FullScreenViewerLauncher viewer_;
     MainStatusLine status_;
     ImageComposer composer_;
     BatchRun batchRun_;
     BorderChoice borderChoice_;
     DialogChooserLauncher chooser_;
-    NoViewer viewer_;
     LivePreview preview_;
     JobListCommands jobList_;
     StartUp startUp_;

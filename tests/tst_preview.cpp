@@ -6,9 +6,11 @@
 #include "platform/InterfaceFont.h"
 #include "tests/support/StartedWindow.h"
 #include "tests/support/TestSupport.h"
+#include "viewer/ViewerDialog.h"
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 // Counts the times a widget is shown: the preview image is hidden at the
@@ -27,6 +29,23 @@ protected:
         return false;
     }
 };
+
+// Double-clicks widget at point and closes the full-screen viewer that opens
+// with Esc; true when one opened.
+bool DoubleClickOpensViewer(QWidget *widget, QPoint point = {})
+{
+    bool opened = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto *viewer = qobject_cast<ViewerDialog *>(QApplication::activeModalWidget())) {
+            opened = true;
+            QTest::keyClick(viewer, Qt::Key_Escape);
+        }
+    });
+    closer.start(20);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, point);
+    return opened;
+}
 
 // The main window, shown, with pictures of its own in pics/.
 struct PreviewWindow : StartedWindow
@@ -218,30 +237,30 @@ void TestPreview::doubleClickOnThePreviewWritesTempBitmap()
 {
     PreviewWindow w;
     // Before any preview the picture shows nothing to compose.
-    QTest::mouseDClick(w.form.imgM, Qt::LeftButton);
+    QVERIFY(!DoubleClickOpensViewer(w.form.imgM));
     QVERIFY(!QFileInfo::exists(w.TempBitmap()));
 
     w.Add("p.png", 1000, 650);
     w.Click(0);
-    QTest::mouseDClick(w.form.imgM, Qt::LeftButton);
+    QVERIFY(DoubleClickOpensViewer(w.form.imgM));
     QCOMPARE(w.settings.ViewerSource, qint16(1));
     QCOMPARE(QImage(w.TempBitmap()).size(), QSize(1000, 650));
     QCOMPARE(w.window->cursor().shape(), Qt::ArrowCursor);
 
     // The size the user typed since then.
     w.form.txtW->setText("300");
-    QTest::mouseDClick(w.form.imgM, Qt::LeftButton);
+    QVERIFY(DoubleClickOpensViewer(w.form.imgM));
     QCOMPARE(QImage(w.TempBitmap()).size(), QSize(300, 195));
 
     // A double-click on the entry opens the source picture.
     QListWidget &list = *w.form.lstFile;
-    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(0)).center());
+    QVERIFY(DoubleClickOpensViewer(list.viewport(), list.visualItemRect(list.item(0)).center()));
     QCOMPARE(w.settings.ViewerSource, qint16(0));
 
     // With no current entry the preview's double-click does nothing.
     QVERIFY(QFile::remove(w.TempBitmap()));
     QTest::mouseClick(w.form.cmdClr, Qt::LeftButton);
-    QTest::mouseDClick(w.form.imgM, Qt::LeftButton);
+    QVERIFY(!DoubleClickOpensViewer(w.form.imgM));
     QVERIFY(!QFileInfo::exists(w.TempBitmap()));
 }
 

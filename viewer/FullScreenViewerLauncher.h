@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/ViewerLauncher.h"
+#include "platform/Platform.h"
+
+struct JobSettings;
+class CurrentEntry;
+class QListWidget;
+class QWidget;
+
+// Opens a fresh full-screen viewer over the main window at every call; a
+// picture that cannot be read closes it before it shows.
+class FullScreenViewerLauncher : public ViewerLauncher
+{
+public:
+    FullScreenViewerLauncher(const JobSettings &settings, const Platform &platform, QListWidget &lstFile,
+                             CurrentEntry &current, QWidget &window);
+
+    void Open() override;
+
+private:
+    const JobSettings &settings_;
+    const Platform platform_;
+    QListWidget &lstFile_;
+    CurrentEntry &current_;
+    QWidget &window_;
+};
