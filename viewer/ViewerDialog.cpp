@@ -10,7 +10,6 @@
 #include "viewer/ClosedHandCursor.h"
 #include "viewer/ViewerRules.h"
 
-#include <QActionGroup>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -56,10 +55,6 @@ ViewerDialog::ViewerDialog(const JobSettings &settings, const Platform &platform
     screen_ = screen->geometry().size();
     setWindowState(Qt::WindowFullScreen);
 
-    // Exactly one of the two display modes is checked at any time.
-    auto *modes = new QActionGroup(this);
-    modes->addAction(ui_.mImgSA);
-    modes->addAction(ui_.mImgSB);
     mImg2_->addAction(ui_.mImgSA);
     mImg2_->addAction(ui_.mImgSB);
     mImg2_->addSeparator();
@@ -238,6 +233,8 @@ void ViewerDialog::ShowMenu()
     mImg2_->exec(QCursor::pos());
 }
 
+// Exactly one of the two display modes is checked; their handlers check
+// their own entry again after a click has toggled it.
 void ViewerDialog::CheckMode(bool fit)
 {
     ui_.mImgSA->setChecked(fit);
