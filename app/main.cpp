@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 #include "core/JobSettings.h"
+#include "platform/DesktopWebBrowser.h"
 #include "platform/ExecutableFolder.h"
 #include "platform/InterfaceFont.h"
 #include "platform/Platform.h"
@@ -20,7 +21,8 @@ int main(int argc, char *argv[])
     ExecutableFolder programFolder;
     QtScreenMetrics screen;
     StandardSpecialFolders specialFolders;
-    const Platform platform{messages, programFolder, screen, specialFolders};
+    DesktopWebBrowser browser;
+    const Platform platform{messages, programFolder, screen, specialFolders, browser};
 
     MainWindow window(settings, platform);
     window.AddStartFiles(QApplication::arguments().mid(1));

@@ -4,6 +4,7 @@ class MessageBoxes;
 class ProgramFolder;
 class ScreenMetrics;
 class SpecialFolders;
+class WebBrowser;
 
 // The desktop services a window needs, handed in by whoever builds it:
 // the real ones from main(), fakes from the tests.
@@ -13,4 +14,5 @@ struct Platform
     const ProgramFolder &programFolder;
     const ScreenMetrics &screen;
     const SpecialFolders &specialFolders;
+    WebBrowser &browser;
 };

@@ -131,7 +131,8 @@ void TestStartUp::installedWithUserBorders()
     FakeProgramFolder folder(LocateProgramFolders(t + "/usr/bin", {t + "/cache", t + "/pictures", t + "/data"}));
     FakeScreenMetrics screen;
     FakeSpecialFolders specialFolders;
-    const Platform platform{messages, folder, screen, specialFolders};
+    FakeWebBrowser browser;
+    const Platform platform{messages, folder, screen, specialFolders, browser};
     JobSettings settings;
     MainWindow window(settings, platform);
     QComboBox &cmbBK = *window.Form().cmbBK;
@@ -171,7 +172,8 @@ void TestStartUp::installedWithUserBordersOnly()
     FakeProgramFolder folder(LocateProgramFolders(t + "/usr/bin", {t + "/cache", t + "/pictures", t + "/data"}));
     FakeScreenMetrics screen;
     FakeSpecialFolders specialFolders;
-    const Platform platform{messages, folder, screen, specialFolders};
+    FakeWebBrowser browser;
+    const Platform platform{messages, folder, screen, specialFolders, browser};
     JobSettings settings;
     MainWindow window(settings, platform);
 

@@ -7,6 +7,7 @@
 #include "tests/fakes/FakeProgramFolder.h"
 #include "tests/fakes/FakeScreenMetrics.h"
 #include "tests/fakes/FakeSpecialFolders.h"
+#include "tests/fakes/FakeWebBrowser.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +21,7 @@
 struct StartedWindow
 {
     explicit StartedWindow(const QByteArray *bkIni, const std::function<void(QDir)> &prepare = {})
-        : folder(dir.path()), platform{messages, folder, screen, specialFolders}
+        : folder(dir.path()), platform{messages, folder, screen, specialFolders, browser}
     {
         QDir programFolder(dir.path());
         if (bkIni) {
@@ -39,6 +40,7 @@ struct StartedWindow
     FakeProgramFolder folder;
     FakeScreenMetrics screen;
     FakeSpecialFolders specialFolders;
+    FakeWebBrowser browser;
     Platform platform;
     JobSettings settings;
     std::unique_ptr<MainWindow> window;
