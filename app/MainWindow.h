@@ -10,6 +10,8 @@
 #include "joblist/LivePreview.h"
 #include "settings/BorderChoice.h"
 #include "settings/DialogChooserLauncher.h"
+#include "settings/DialogTextWatermarkLauncher.h"
+#include "settings/SettingsPanel.h"
 #include "ui/ui_frmMain.h"
 
 #include <QWidget>
@@ -63,5 +65,7 @@ private:
     NoViewer viewer_;
     LivePreview preview_;
     JobListCommands jobList_;
+    DialogTextWatermarkLauncher textDialog_;
+    SettingsPanel panel_;
     StartUp startUp_;
 };
