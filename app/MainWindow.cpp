@@ -4,6 +4,7 @@
 #include "core/ProgramTexts.h"
 #include "platform/Platform.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QMenu>
@@ -22,6 +23,9 @@ MainWindow::MainWindow(JobSettings &settings, const Platform &platform, QWidget 
       chooser_(platform.messages, platform.specialFolders, *this),
       preview_(ui_, *this, settings, *current_, composer_, status_, platform.programFolder, viewer_),
       jobList_(ui_, *this, *mLst_, settings, *current_, chooser_, platform.screen),
+      textDialog_(platform.messages, *this),
+      panel_(ui_, settings, borderChoice_, *current_, preview_, chooser_, textDialog_, platform.browser, status_,
+             platform.programFolder),
       startUp_(ui_, settings, platform.programFolder)
 {
     status_.ShowStatus(ProgramInfoLine);
@@ -29,7 +33,15 @@ MainWindow::MainWindow(JobSettings &settings, const Platform &platform, QWidget 
     mLst_->addAction(ui_.mDel);
     mLst_->addAction(ui_.mClr);
 
-    connect(ui_.cmbBK, &QComboBox::activated, this, [this] { borderChoice_.cmbBK_Click(); });
+    connect(ui_.cmbBK, &QComboBox::activated, this, [this] { panel_.cmbBK_Click(); });
+    connect(ui_.cmdInfoTxt, &QCheckBox::clicked, this, [this] { panel_.cmdInfoTxt_Click(); });
+    connect(ui_.cmdInfoPic, &QCheckBox::clicked, this, [this] { panel_.cmdInfoPic_Click(); });
+    connect(ui_.cmdODir, &QPushButton::clicked, this, [this] { panel_.cmdODir_Click(); });
+    connect(ui_.txtW, &ClickableLineEdit::clicked, this, [this] { panel_.txtW_Click(); });
+    connect(ui_.txtH, &ClickableLineEdit::clicked, this, [this] { panel_.txtH_Click(); });
+    connect(ui_.txtFileName, &QLineEdit::textChanged, this, [this] { panel_.txtFileName_Change(); });
+    connect(ui_.cmdHelp, &QPushButton::clicked, this, [this] { panel_.cmdHelp_Click(); });
+    connect(ui_.lInfo, &ClickableLabel::clicked, this, [this] { panel_.lInfo_Click(); });
     connect(ui_.cmdDone, &QPushButton::clicked, this, [this] { batchRun_.cmdDone_Click(); });
     connect(ui_.cmdAdd, &QPushButton::clicked, this, [this] { jobList_.cmdAdd_Click(); });
     connect(ui_.cmdAdds, &QPushButton::clicked, this, [this] { jobList_.cmdAdds_Click(); });
@@ -43,7 +55,7 @@ MainWindow::MainWindow(JobSettings &settings, const Platform &platform, QWidget 
 
     // Start-up selects the first border; its handler then records that border.
     if (startUp_.Form_Load())
-        borderChoice_.cmbBK_Click();
+        panel_.cmbBK_Click();
 }
 
 void MainWindow::AddStartFiles(const QStringList &paths)

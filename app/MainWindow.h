@@ -10,6 +10,8 @@
 #include "joblist/LivePreview.h"
 #include "settings/BorderChoice.h"
 #include "settings/DialogChooserLauncher.h"
+#include "settings/DialogTextWatermarkLauncher.h"
+#include "settings/SettingsPanel.h"
 #include "ui/ui_frmMain.h"
 #include "viewer/FullScreenViewerLauncher.h"
 
@@ -58,5 +60,7 @@ private:
     DialogChooserLauncher chooser_;
     LivePreview preview_;
     JobListCommands jobList_;
+    DialogTextWatermarkLauncher textDialog_;
+    SettingsPanel panel_;
     StartUp startUp_;
 };

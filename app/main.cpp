@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 #include "core/JobSettings.h"
 #include "platform/DesktopWallpaper.h"
+#include "platform/DesktopWebBrowser.h"
 #include "platform/ExecutableFolder.h"
 #include "platform/InterfaceFont.h"
 #include "platform/Platform.h"
@@ -28,7 +29,8 @@ int main(int argc, char *argv[])
     QtBeeper beeper;
     ProcessCommandRunner commands;
     DesktopWallpaper wallpaper = DesktopWallpaper::ForThisSession(commands);
-    const Platform platform{messages, programFolder, screen, specialFolders, clipboard, beeper, wallpaper};
+    DesktopWebBrowser browser;
+    const Platform platform{messages, programFolder, screen, specialFolders, clipboard, beeper, wallpaper, browser};
 
     MainWindow window(settings, platform);
     window.AddStartFiles(QApplication::arguments().mid(1));

@@ -7,6 +7,7 @@ class ProgramFolder;
 class ScreenMetrics;
 class SpecialFolders;
 class Wallpaper;
+class WebBrowser;
 
 // The desktop services a window needs, handed in by whoever builds it:
 // the real ones from main(), fakes from the tests.
@@ -19,4 +20,5 @@ struct Platform
     Clipboard &clipboard;
     Beeper &beeper;
     Wallpaper &wallpaper;
+    WebBrowser &browser;
 };

@@ -134,7 +134,8 @@ void TestStartUp::installedWithUserBorders()
     FakeClipboard clipboard;
     FakeBeeper beeper;
     FakeWallpaper wallpaper(t + "/data/KRPIC.bmp");
-    const Platform platform{messages, folder, screen, specialFolders, clipboard, beeper, wallpaper};
+    FakeWebBrowser browser;
+    const Platform platform{messages, folder, screen, specialFolders, clipboard, beeper, wallpaper, browser};
     JobSettings settings;
     MainWindow window(settings, platform);
     QComboBox &cmbBK = *window.Form().cmbBK;
@@ -177,7 +178,8 @@ void TestStartUp::installedWithUserBordersOnly()
     FakeClipboard clipboard;
     FakeBeeper beeper;
     FakeWallpaper wallpaper(t + "/data/KRPIC.bmp");
-    const Platform platform{messages, folder, screen, specialFolders, clipboard, beeper, wallpaper};
+    FakeWebBrowser browser;
+    const Platform platform{messages, folder, screen, specialFolders, clipboard, beeper, wallpaper, browser};
     JobSettings settings;
     MainWindow window(settings, platform);
 

@@ -10,6 +10,7 @@
 #include "tests/fakes/FakeScreenMetrics.h"
 #include "tests/fakes/FakeSpecialFolders.h"
 #include "tests/fakes/FakeWallpaper.h"
+#include "tests/fakes/FakeWebBrowser.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +25,7 @@ struct StartedWindow
 {
     explicit StartedWindow(const QByteArray *bkIni, const std::function<void(QDir)> &prepare = {})
         : folder(dir.path()), wallpaper(dir.filePath("appdata/KRPIC.bmp")),
-          platform{messages, folder, screen, specialFolders, clipboard, beeper, wallpaper}
+          platform{messages, folder, screen, specialFolders, clipboard, beeper, wallpaper, browser}
     {
         QDir programFolder(dir.path());
         if (bkIni) {
@@ -46,6 +47,7 @@ struct StartedWindow
     FakeClipboard clipboard;
     FakeBeeper beeper;
     FakeWallpaper wallpaper;
+    FakeWebBrowser browser;
     Platform platform;
     JobSettings settings;
     std::unique_ptr<MainWindow> window;

@@ -1,0 +1,18 @@
+#include "settings/DialogTextWatermarkLauncher.h"
+
+#include "platform/InterfaceFont.h"
+#include "settings/TextWatermarkDialog.h"
+
+#include <QFontDatabase>
+
+DialogTextWatermarkLauncher::DialogTextWatermarkLauncher(MessageBoxes &messages, QWidget &window)
+    : messages_(messages),
+      window_(window)
+{}
+
+TextWatermarkResult DialogTextWatermarkLauncher::Open()
+{
+    TextWatermarkDialog dialog({QFontDatabase::families(), InterfaceFont()}, messages_, &window_);
+    dialog.exec();
+    return dialog.Result();
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+// The output folder as the status frame shows it: a path of at most 90
+// characters whole, a longer one as the root "/", "..." and its last 50
+// characters, so that the end of the path, which tells folders apart, stays
+// readable in the label.
+QString OutputFolderDisplay(const QString &path);

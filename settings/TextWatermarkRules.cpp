@@ -1,0 +1,65 @@
+#include "settings/TextWatermarkRules.h"
+
+#include "platform/TextToNumber.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+#include <limits>
+
+QColor ColorOfValue(qint32 value)
+{
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+qint32 ValueOfColor(const QColor &color)
+{
+    const QColor rgb = color.toRgb();
+    return rgb.red() + 256 * rgb.green() + 65536 * rgb.blue();
+}
+
+const QList<ColorEntry> &ColorEntries()
+{
+    static const QList<ColorEntry> entries{
+        {QStringLiteral("黑色"), 0x000000}, {QStringLiteral("白色"), 0xFFFFFF}, {QStringLiteral("红色"), 0x0000FF},
+        {QStringLiteral("黄色"), 0x00FFFF}, {QStringLiteral("蓝色"), 0xFF0000}, {QStringLiteral("绿色"), 0x00FF00},
+    };
+    return entries;
+}
+
+std::optional<qint32> CustomColor(const QString &red, const QString &green, const QString &blue)
+{
+    qint32 value = 0;
+    qint32 weight = 1;
+    for (const QString *text : {&red, &green, &blue}) {
+        const std::optional<qint32> component = TextToLong(*text);
+        if (!component || *component < 0 || *component > 32767)
+            return std::nullopt;
+        value += qMin(*component, 255) * weight;
+        weight *= 256;
+    }
+    return value;
+}
+
+std::optional<double> SampleSize(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+    const QString trimmed = text.trimmed();
+    if (!number.match(trimmed).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double size = trimmed.toDouble(&ok);
+    // Above this the stored whole number would not fit its 16 bits.
+    const double largest = std::numeric_limits<qint16>::max() + 0.5;
+    if (!ok || !std::isfinite(size) || size <= 0 || size >= largest)
+        return std::nullopt;
+    return size;
+}
+
+qint16 StoredSize(double pointSize)
+{
+    // The program never leaves the default rounding mode, which sends halves to even.
+    const double rounded = std::nearbyint(pointSize);
+    return static_cast<qint16>(
+        qBound<double>(std::numeric_limits<qint16>::min(), rounded, std::numeric_limits<qint16>::max()));
+}
