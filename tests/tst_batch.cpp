@@ -17,8 +17,12 @@
 #include <QDir>
 #include <QPainter>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 const QString ReportStart = QStringLiteral("处理完毕！处理后的图片已经保存到:");
@@ -90,6 +94,51 @@ struct Batch
     BatchRun run;
 };
 
+// Lowers the largest file this process may write, as a nearly full disk does,
+// for as long as it lives: writes beyond it fail instead of raising SIGXFSZ.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &earlier_);
+        signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = earlier_;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &earlier_);
+        std::signal(SIGXFSZ, signal_);
+    }
+
+private:
+    rlimit earlier_{};
+    void (*signal_)(int) = nullptr;
+};
+
+// A picture of noise of the given strength: the stronger, the bigger its JPEG.
+QImage Noise(int width, int height, int strength, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int base = (x + y) % 200;
+            picture.setPixel(x, y, qRgb(base + random.bounded(strength + 1) * 55 / 256,
+                                        base / 2 + random.bounded(strength + 1) * 55 / 256, 90));
+        }
+    }
+    return picture;
+}
+
+// The bytes of a file; empty when it cannot be read.
+QByteArray Bytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 }
 
 class TestBatch : public QObject
@@ -103,6 +152,7 @@ private slots:
     void writesNumberedJpegsOfQuality80();
     void saveIntoMissingFolder();
     void failedSaveKeepsTheEarlierFile();
+    void fullDiskLeavesOnlyCompleteFiles();
     void secondRunReplacesTheFirst();
     void unreadableEntryLeavesGapAndOneLine();
     void checksBeforeTheRun_data();
@@ -192,6 +242,76 @@ void TestBatch::failedSaveKeepsTheEarlierFile()
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     QCOMPARE(earlier.readAll(), QByteArray("an earlier run's picture"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"QZPic0000.jpg"});
+}
+
+void TestBatch::fullDiskLeavesOnlyCompleteFiles()
+{
+    Batch b;
+    b.form.txtW->setText("240");
+    // An earlier run leaves small complete pictures for the first four entries.
+    QStringList paths;
+    for (int i = 0; i < 4; ++i)
+        paths << b.AddPicture(QString("p%1.png").arg(i), 320, 240);
+    b.run.cmdDone_Click();
+    QList<QByteArray> earlier;
+    for (int i = 0; i < 4; ++i)
+        earlier << Bytes(b.Output(i));
+
+    // This run's pictures make files from small to big; what each should be is
+    // found by composing it alone with no limit.
+    for (int i = 0; i < 8; ++i) {
+        const QString path = b.dir.filePath(QString("src/p%1.png").arg(i));
+        WritePicture(path, Noise(320, 240, i * 36, quint32(i)));
+        if (i >= 4) {
+            paths << path;
+            b.form.lstFile->addItem(path);
+        }
+    }
+    FakeStatusLine quiet;
+    JobSettings alone = b.settings;
+    ImageComposer composer(alone, quiet);
+    QTemporaryDir scratch;
+    QList<QByteArray> expected;
+    for (int i = 0; i < 8; ++i) {
+        QVERIFY(composer.ComposeImage(RequestFor(alone, paths[i], 240, 0, 0, 4)));
+        const QString own = scratch.filePath(QString("%1.jpg").arg(i));
+        QVERIFY(SavePictureAsJpeg(composer.Result(), own, OutputJpegQuality));
+        expected << Bytes(own);
+        QVERIFY(expected[i].size() > earlier.value(i).size());
+    }
+    // Between the sizes of the fourth and the fifth file: the first four fit, the others stop part-way.
+    QVERIFY(expected[3].size() + 100 < expected[4].size());
+    const rlim_t limit = rlim_t(expected[3].size() + expected[4].size()) / 2;
+
+    {
+        const FileSizeLimit full(limit);
+        b.run.cmdDone_Click();
+    }
+
+    QString lines;
+    for (int i = 4; i < 8; ++i)
+        lines += paths[i] + "在保存时发生错误:.\r\n";
+    QCOMPARE(b.messages.shown.size(), 2);
+    QCOMPARE(b.messages.shown[1].text, ReportStart + b.settings.OutputFolder + "\r\n\r\n" + ErrorLogHeader + lines);
+    // Nothing half-written: the entries that fit are the new files, the others have no file.
+    QCOMPARE(QDir(b.settings.OutputFolder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+             (QStringList{"QZPic0000.jpg", "QZPic0001.jpg", "QZPic0002.jpg", "QZPic0003.jpg"}));
+    for (int i = 0; i < 4; ++i)
+        QVERIFY2(Bytes(b.Output(i)) == expected[i], qPrintable(QString("entry %1").arg(i)));
+
+    // With earlier files in place of the ones that cannot be written, those stay as they were.
+    for (int i = 4; i < 8; ++i)
+        QCOMPARE(WriteBytes(b.Output(i), earlier[i - 4]), b.Output(i));
+    {
+        const FileSizeLimit full(limit);
+        b.run.cmdDone_Click();
+    }
+    QCOMPARE(b.messages.shown[2].text, ReportStart + b.settings.OutputFolder + "\r\n\r\n" + ErrorLogHeader + lines);
+    QCOMPARE(QDir(b.settings.OutputFolder).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 8);
+    for (int i = 0; i < 8; ++i) {
+        QVERIFY2(Bytes(b.Output(i)) == (i < 4 ? expected[i] : earlier[i - 4]),
+                 qPrintable(QString("entry %1").arg(i)));
+    }
 }
 
 void TestBatch::secondRunReplacesTheFirst()
