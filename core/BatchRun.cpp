@@ -69,6 +69,7 @@ void BatchRun::cmdDone_Click()
     BatchJob(composer_, settings_).Run(paths, request, [this, count](int done) {
         form_.cmdDone->setText(QStringLiteral("处理进度:%1/%2").arg(done).arg(count));
         form_.cmdDone->repaint();
+        return true;
     });
 
     QString report = QStringLiteral("处理完毕！处理后的图片已经保存到:") + settings_.OutputFolder;

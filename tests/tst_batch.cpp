@@ -5,6 +5,7 @@
 #include "core/JpegOutput.h"
 #include "core/PositionList.h"
 #include "core/ProgramTexts.h"
+#include "core/SourcePrefetcher.h"
 #include "core/StartValues.h"
 #include "platform/InterfaceFont.h"
 #include "platform/StatusLine.h"
@@ -20,6 +21,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -159,6 +161,10 @@ private slots:
     void checksBeforeTheRun();
     void progressAndCleanUp();
     void eachOutputIsItsOwnEntry();
+    void entriesInTheOutputFolderAreReadAtTheirTurn_data();
+    void entriesInTheOutputFolderAreReadAtTheirTurn();
+    void takeGivesTheEntryAskedFor();
+    void readAheadStaysWithinItsMemory();
 };
 
 void TestBatch::initTestCase()
@@ -480,6 +486,91 @@ void TestBatch::eachOutputIsItsOwnEntry()
     }
     QCOMPARE(b.messages.shown[0].text, ReportStart + b.settings.OutputFolder + "\r\n\r\n" + ErrorLogHeader + paths[6]
                                            + "在读取时发生错误:(错误代码:1)。\r\n");
+}
+
+void TestBatch::entriesInTheOutputFolderAreReadAtTheirTurn_data()
+{
+    QTest::addColumn<QString>("through");  // the folder the list names the output folder by
+
+    QTest::newRow("the output folder") << "out";
+    QTest::newRow("a link to it") << "link";
+}
+
+void TestBatch::entriesInTheOutputFolderAreReadAtTheirTurn()
+{
+    QFETCH(QString, through);
+
+    Batch b;
+    QVERIFY(QFile::link(b.settings.OutputFolder, b.dir.filePath("link")));
+    // An earlier run's first picture, red; this run writes a green one over it.
+    WritePicture(b.Output(0), Filled(300, 200, Qt::red), "jpg");
+    WritePicture(b.dir.filePath("src/green.png"), Filled(300, 200, Qt::darkGreen));
+    WritePicture(b.dir.filePath("src/blue.png"), Filled(300, 200, Qt::blue));
+    b.form.lstFile->addItem(b.dir.filePath("src/green.png"));
+    b.form.lstFile->addItem(b.dir.filePath("src/blue.png"));
+    // Entries 2 and 3 are what entries 0 and 1 write; the second does not exist when the run starts.
+    b.form.lstFile->addItem(b.dir.filePath(through + "/QZPic0000.jpg"));
+    b.form.lstFile->addItem(b.dir.filePath(through + "/QZPic0001.jpg"));
+    for (int i = 0; i < 12; ++i)
+        b.AddPicture(QString("p%1.png").arg(i));
+    b.form.txtW->setText("150");
+
+    b.run.cmdDone_Click();
+
+    QCOMPARE(b.messages.shown[0].text, ReportStart + b.settings.OutputFolder);
+    QVERIFY(Near(QImage(b.Output(2)).pixel(75, 50), Qt::darkGreen));
+    QVERIFY(Near(QImage(b.Output(3)).pixel(75, 50), Qt::blue));
+    QCOMPARE(b.Written().size(), 16);
+}
+
+void TestBatch::takeGivesTheEntryAskedFor()
+{
+    QTemporaryDir dir;
+    QStringList paths;
+    for (int i = 0; i < 10; ++i)
+        paths << WritePicture(dir.filePath(QString("p%1.png").arg(i)), Filled(100, 10 + i, Qt::gray));
+    SourcePrefetcher prefetcher(paths, 100, 0, dir.filePath("out"));
+
+    // Entries passed over are never handed out in place of a later one.
+    for (const int index : {0, 1, 4, 5, 9}) {
+        const SourcePicture picture = prefetcher.Take(index);
+        QCOMPARE(picture.failure, SourcePicture::Failure::None);
+        QCOMPARE(picture.height, 10 + index);
+    }
+    QCOMPARE(prefetcher.InFlight(), 0);
+}
+
+void TestBatch::readAheadStaysWithinItsMemory()
+{
+    QTemporaryDir dir;
+    QStringList paths;
+    for (int i = 0; i < 20; ++i)
+        paths << WritePicture(dir.filePath(QString("p%1.png").arg(i)), Filled(40, 30, Qt::gray));
+
+    // 8000 x 6000 pixels take 183 MB: one picture is read ahead, whatever the cores.
+    SourcePrefetcher big(paths, 8000, 0, dir.filePath("out"));
+    QCOMPARE(big.Take(0).width, 8000);
+    QCOMPARE(big.InFlight(), 1);
+    QCOMPARE(big.Take(1).width, 8000);
+    QCOMPARE(big.InFlight(), 1);
+
+    // Before the first picture is read its height is taken to be its width: 64 MB, four
+    // ahead. Once it is known to be 48 MB, five.
+    SourcePrefetcher large(paths, 4000, 0, dir.filePath("out"));
+    QCOMPARE(large.Take(0).height, 3000);
+    QCOMPARE(large.InFlight(), qMin(4, 4 * QThread::idealThreadCount()));
+    QCOMPARE(large.Take(1).height, 3000);
+    QCOMPARE(large.InFlight(), qMin(5, 4 * QThread::idealThreadCount()));
+
+    // Small pictures keep every core busy.
+    SourcePrefetcher small(paths, 600, 0, dir.filePath("out"));
+    QCOMPARE(small.Take(0).width, 600);
+    QCOMPARE(small.InFlight(), 4 * QThread::idealThreadCount());
+
+    // Nothing in the output folder is read ahead.
+    SourcePrefetcher inOutput(paths, 600, 0, dir.path());
+    QCOMPARE(inOutput.Take(0).width, 600);
+    QCOMPARE(inOutput.InFlight(), 0);
 }
 
 QTEST_MAIN(TestBatch)
