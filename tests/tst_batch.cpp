@@ -19,11 +19,13 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 namespace {
@@ -40,7 +42,12 @@ public:
         shown.append(text);
         startButton.append(form_.cmdDone->text());
         busy.append(!window_.isEnabled() && window_.cursor().shape() == Qt::WaitCursor);
+        if (onShow)
+            onShow(int(shown.size()));
     }
+
+    // Called with the number of texts shown so far, after each.
+    std::function<void(int)> onShow;
 
     QStringList shown;
     QStringList startButton;
@@ -161,6 +168,8 @@ private slots:
     void checksBeforeTheRun();
     void progressAndCleanUp();
     void eachOutputIsItsOwnEntry();
+    void escapeStopsTheRunAfterItsEntry();
+    void closingDuringTheRunClosesAfterTheReport();
     void entriesInTheOutputFolderAreReadAtTheirTurn_data();
     void entriesInTheOutputFolderAreReadAtTheirTurn();
     void takeGivesTheEntryAskedFor();
@@ -486,6 +495,64 @@ void TestBatch::eachOutputIsItsOwnEntry()
     }
     QCOMPARE(b.messages.shown[0].text, ReportStart + b.settings.OutputFolder + "\r\n\r\n" + ErrorLogHeader + paths[6]
                                            + "在读取时发生错误:(错误代码:1)。\r\n");
+}
+
+void TestBatch::escapeStopsTheRunAfterItsEntry()
+{
+    Batch b;
+    for (int i = 0; i < 60; ++i)
+        b.AddPicture(QString("p%1.png").arg(i));
+    b.host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&b.host));
+    b.host.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&b.host));
+    // Esc pressed on the keyboard, through the X server, while the fourth entry is composed.
+    b.status.onShow = [](int shown) {
+        if (shown == 4)
+            QCOMPARE(QProcess::execute("xdotool", {"key", "Escape"}), 0);
+    };
+
+    b.run.cmdDone_Click();
+
+    QCOMPARE(b.messages.shown.size(), 1);
+    const QStringList lines = b.messages.shown[0].text.split("\r\n");
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], ReportStart + b.settings.OutputFolder);
+    const QRegularExpressionMatch done = QRegularExpression("^已处理 (\\d+)/60 个文件，其余已取消。$").match(lines[1]);
+    QVERIFY2(done.hasMatch(), qPrintable(lines[1]));
+    // The entry being composed is finished; the key is seen between entries soon after.
+    const int count = done.captured(1).toInt();
+    QVERIFY2(count >= 4 && count < 60, qPrintable(lines[1]));
+    QCOMPARE(b.Written().size(), count);
+    QVERIFY(b.host.isVisible());
+    QVERIFY(b.host.isEnabled());
+    QCOMPARE(b.form.cmdDone->text(), QString("开始处理"));
+}
+
+void TestBatch::closingDuringTheRunClosesAfterTheReport()
+{
+    Batch b;
+    for (int i = 0; i < 5; ++i)
+        b.AddPicture(QString("p%1.png").arg(i));
+    b.AddMissing("gone.png");
+    b.host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&b.host));
+    b.status.onShow = [&b](int shown) {
+        if (shown == 2)
+            QVERIFY(!b.host.close());
+        if (shown == 4)
+            QVERIFY(b.host.isVisible());
+    };
+
+    b.run.cmdDone_Click();
+
+    // Two entries done, the window open until the report was shown, closed after it.
+    QCOMPARE(b.status.shown.size(), 3);
+    QCOMPARE(b.Written(), (QStringList{"QZPic0000.jpg", "QZPic0001.jpg"}));
+    QCOMPARE(b.messages.shown.size(), 1);
+    QCOMPARE(b.messages.shown[0].text,
+             ReportStart + b.settings.OutputFolder + "\r\n已处理 2/6 个文件，其余已取消。");
+    QVERIFY(!b.host.isVisible());
 }
 
 void TestBatch::entriesInTheOutputFolderAreReadAtTheirTurn_data()
