@@ -5,9 +5,11 @@
 #include "tests/support/StartedWindow.h"
 #include "tests/support/TestSupport.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -225,14 +227,34 @@ void TestStartUp::installedWithUserBorders()
         QCOMPARE(settings.BorderName, chosen[i]);
     }
 
-    // A typed name is matched to the first entry of that name, the shipped one.
-    cmbBK.lineEdit()->setText("我的");
-    QTest::keyClick(cmbBK.lineEdit(), Qt::Key_Return);
-    QCOMPARE(settings.BorderName, chosen[2]);
-    cmbBK.lineEdit()->setText("胶片");
-    QTest::keyClick(cmbBK.lineEdit(), Qt::Key_Return);
-    QCOMPARE(settings.BorderName, chosen[0]);
     QVERIFY(messages.shown.isEmpty());
+
+    // Only a pick from the list chooses a border: a name typed and Enter choose nothing.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    for (const QString &typed : {QString("我的"), QString("胶片"), QString("新的")}) {
+        cmbBK.setFocus();
+        QWidget *typing = QApplication::focusWidget();
+        QVERIFY(typing == &cmbBK || typing == cmbBK.lineEdit());
+        QTest::keyClick(typing, Qt::Key_A, Qt::ControlModifier);
+        // Chinese is typed through an input method, which commits the characters.
+        QInputMethodEvent input;
+        input.setCommitString(typed);
+        QApplication::sendEvent(typing, &input);
+        QTest::keyClick(typing, Qt::Key_Return);
+        QTest::keyClick(typing, Qt::Key_Enter);
+        QCOMPARE(cmbBK.currentText(), typed);
+        QCOMPARE(settings.BorderName, chosen[0]);
+        QCOMPARE(Entries(cmbBK), (QStringList{"胶片", "无边框", "我的", "胶片"}));
+    }
+    // A pick from the opened list does.
+    cmbBK.showPopup();
+    QAbstractItemView *list = cmbBK.view();
+    QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(2, 0)).center());
+    QCOMPARE(settings.BorderName, chosen[2]);
 }
 
 void TestStartUp::installedWithUserBordersOnly()
