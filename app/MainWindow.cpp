@@ -24,6 +24,9 @@ MainWindow::MainWindow(JobSettings &settings, const Platform &platform, QWidget 
       jobList_(ui_, *this, *mLst_, settings, *current_, chooser_, platform.screen),
       startUp_(ui_, settings, platform.programFolder)
 {
+    // The window has one size: no maximise button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     status_.ShowStatus(ProgramInfoLine);
 
     mLst_->addAction(ui_.mDel);

@@ -26,6 +26,9 @@ ChooserDialog::ChooserDialog(ChooserMode mode, MessageBoxes &messages, const Spe
       specialFolders_(specialFolders)
 {
     ui_.setupUi(this);
+    // The dialog has one size: no maximise button.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
     folders_ = new FolderList(*ui_.Dir1, this);
     for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
         if (volume.isValid() && volume.isReady())

@@ -1,4 +1,5 @@
 #include "core/BatchRun.h"
+#include "core/ErrorLog.h"
 #include "core/FormRequest.h"
 #include "core/ImageComposer.h"
 #include "core/JobSettings.h"
@@ -8,7 +9,9 @@
 #include "core/SourcePrefetcher.h"
 #include "core/StartValues.h"
 #include "platform/InterfaceFont.h"
+#include "platform/QtMessageBoxes.h"
 #include "platform/StatusLine.h"
+#include "platform/ToolkitTexts.h"
 #include "tests/fakes/FakeMessageBoxes.h"
 #include "tests/fakes/FakeStatusLine.h"
 #include "tests/support/TestSupport.h"
@@ -16,6 +19,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -168,6 +175,8 @@ private slots:
     void checksBeforeTheRun();
     void progressAndCleanUp();
     void eachOutputIsItsOwnEntry();
+    void reportOfALongLogFitsTheScreen_data();
+    void reportOfALongLogFitsTheScreen();
     void escapeStopsTheRunAfterItsEntry();
     void closingDuringTheRunClosesAfterTheReport();
     void entriesInTheOutputFolderAreReadAtTheirTurn_data();
@@ -495,6 +504,59 @@ void TestBatch::eachOutputIsItsOwnEntry()
     }
     QCOMPARE(b.messages.shown[0].text, ReportStart + b.settings.OutputFolder + "\r\n\r\n" + ErrorLogHeader + paths[6]
                                            + "在读取时发生错误:(错误代码:1)。\r\n");
+}
+
+void TestBatch::reportOfALongLogFitsTheScreen_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("width");  // of each line's path, in characters
+
+    QTest::newRow("200 lines") << 200 << 60;
+    QTest::newRow("200 long lines") << 200 << 400;
+    QTest::newRow("no line") << 0 << 0;
+}
+
+void TestBatch::reportOfALongLogFitsTheScreen()
+{
+    QFETCH(int, lines);
+    QFETCH(int, width);
+
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    if (screen.size() != QSize(1024, 768))
+        QSKIP("needs a screen of 1024 x 768");
+    QVERIFY(InstallToolkitTexts());
+    JobSettings settings;
+    SetStartValues(settings);
+    for (int i = 0; i < lines; ++i)
+        AppendErrorLine(settings, QString("/home/u/图片/%1.jpg").arg(i, width, 10, QLatin1Char('0')) + "在读取时发生错误:(错误代码:1)。");
+    QString report = ReportStart + "/home/u/图片输出";
+    const QString log = TakeErrorLog(settings);
+    if (!log.isEmpty())
+        report += "\r\n\r\n" + log;
+
+    QString seen;
+    QTimer::singleShot(0, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        QVERIFY(box);
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        QPushButton *ok = nullptr;
+        for (QPushButton *button : box->findChildren<QPushButton *>())
+            ok = button->isVisible() ? button : ok;
+        QVERIFY(ok);
+        seen = box->windowTitle() + "|" + ok->text();
+        QVERIFY2(screen.contains(box->frameGeometry()), qPrintable(QString("%1,%2 %3x%4").arg(box->x()).arg(box->y())
+                                                                   .arg(box->width()).arg(box->height())));
+        QVERIFY(screen.contains(QRect(ok->mapToGlobal(QPoint()), ok->size())));
+        // Every line is there, the last one too, to be scrolled to.
+        QStringList shown;
+        for (QLabel *label : box->findChildren<QLabel *>())
+            shown << label->text();
+        QVERIFY(shown.join("\n").contains(QString(report).replace("\r\n", "\n")));
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    QtMessageBoxes().Show(report, MessageIcon::Information);
+
+    QCOMPARE(seen, QString("Imbrivo|确定"));
 }
 
 void TestBatch::escapeStopsTheRunAfterItsEntry()

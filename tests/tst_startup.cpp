@@ -1,5 +1,7 @@
 #include "core/PositionList.h"
 #include "platform/InterfaceFont.h"
+#include "platform/MessageDialog.h"
+#include "settings/ChooserDialog.h"
 #include "platform/ProgramFolders.h"
 #include "platform/TextFileLines.h"
 #include "tests/support/StartedWindow.h"
@@ -112,6 +114,7 @@ private slots:
     void layout();
     void shippedBordersHaveTransparentMiddles();
     void everyCaptionFits();
+    void fixedSizeWindowsOfferNoMaximise();
 };
 
 void TestStartUp::initTestCase()
@@ -454,6 +457,27 @@ void TestStartUp::everyCaptionFits()
         }
     }
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+}
+
+void TestStartUp::fixedSizeWindowsOfferNoMaximise()
+{
+    StartedWindow started(nullptr);
+    FakeMessageBoxes messages;
+    FakeSpecialFolders specialFolders;
+    ChooserDialog chooser(ChooserMode::Folder, messages, specialFolders);
+    MessageDialog box("text", MessageIcon::Information, "Imbrivo");
+    for (QWidget *window : {static_cast<QWidget *>(started.window.get()), static_cast<QWidget *>(&chooser),
+                            static_cast<QWidget *>(&box)}) {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->minimumSize(), window->maximumSize());
+        // Without hints of its own a window gets every decoration, the maximise button too.
+        const Qt::WindowFlags flags = window->windowHandle()->flags();
+        QVERIFY(flags & Qt::CustomizeWindowHint);
+        QVERIFY2(!(flags & Qt::WindowMaximizeButtonHint), window->metaObject()->className());
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(flags & Qt::WindowTitleHint);
+    }
 }
 
 QTEST_MAIN(TestStartUp)
