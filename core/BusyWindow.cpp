@@ -1,6 +1,6 @@
 #include "core/BusyWindow.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -41,6 +41,9 @@ bool IsUserInput(QEvent::Type type)
 
 BusyWindow::BusyWindow(QWidget &window) : window_(window)
 {
+    // The toolkit clears the pointer of a disabled window; the busy pointer is shown over it
+    // for the whole program instead.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     // The user's input is taken in and dropped, not left waiting: held back,
     // it would reach the report box once the run is over.
     QCoreApplication::instance()->installEventFilter(this);
@@ -49,6 +52,7 @@ BusyWindow::BusyWindow(QWidget &window) : window_(window)
 BusyWindow::~BusyWindow()
 {
     QCoreApplication::instance()->removeEventFilter(this);
+    QGuiApplication::restoreOverrideCursor();
 }
 
 bool BusyWindow::KeepGoing()

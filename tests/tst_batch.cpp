@@ -48,7 +48,8 @@ public:
     {
         shown.append(text);
         startButton.append(form_.cmdDone->text());
-        busy.append(!window_.isEnabled() && window_.cursor().shape() == Qt::WaitCursor);
+        busy.append(!window_.isEnabled() && window_.cursor().shape() == Qt::WaitCursor
+                    && QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor);
         if (onShow)
             onShow(int(shown.size()));
     }
@@ -446,6 +447,7 @@ void TestBatch::progressAndCleanUp()
     QCOMPARE(b.status.busy, (QList<bool>{true, true, true, true, true, false}));
     QVERIFY(b.host.isEnabled());
     QCOMPARE(b.host.cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(b.form.cmdDone->text(), QString("开始处理"));
 }
 
