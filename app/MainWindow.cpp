@@ -28,6 +28,9 @@ MainWindow::MainWindow(JobSettings &settings, const Platform &platform, QWidget 
              platform.programFolder),
       startUp_(ui_, settings, platform.programFolder)
 {
+    // The window has one size: no maximise button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     status_.ShowStatus(ProgramInfoLine);
 
     mLst_->addAction(ui_.mDel);

@@ -11,6 +11,7 @@
 #include "platform/QtMessageBoxes.h"
 #include "platform/QtScreenMetrics.h"
 #include "platform/StandardSpecialFolders.h"
+#include "platform/ToolkitTexts.h"
 
 #include <QApplication>
 
@@ -19,6 +20,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Imbrivo"));
     QApplication::setFont(InterfaceFont());
+    // Without them the standard buttons read in English; nothing else changes.
+    InstallToolkitTexts();
 
     JobSettings settings;
     QtMessageBoxes messages;

@@ -127,7 +127,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     timer.start();
-    BatchJob(composer, settings).Run(paths, request, [](int) {});
+    BatchJob(composer, settings).Run(paths, request, [](int) { return true; });
     const QString log = TakeErrorLog(settings);
     if (!log.isEmpty())
         std::fprintf(stderr, "%s\n", qPrintable(log));

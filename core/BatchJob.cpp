@@ -18,16 +18,18 @@ bool BatchJob::SaveItem(int index, const QString &path)
     return false;
 }
 
-void BatchJob::Run(const QStringList &paths, const CompositionRequest &request,
-                   const std::function<void(int done)> &progress)
+int BatchJob::Run(const QStringList &paths, const CompositionRequest &request,
+                  const std::function<bool(int done)> &progress)
 {
-    SourcePrefetcher prefetcher(paths, request.width, request.height);
+    SourcePrefetcher prefetcher(paths, request.width, request.height, settings_.OutputFolder);
     CompositionRequest entry = request;
     for (int index = 0; index < paths.size(); ++index) {
         entry.sourcePath = paths[index];
         // An entry that cannot be composed has its line in the log already; it is not saved.
         if (composer_.ComposeImage(entry, prefetcher.Take(index)))
             SaveItem(index, paths[index]);
-        progress(index + 1);
+        if (!progress(index + 1))
+            return index + 1;
     }
+    return int(paths.size());
 }

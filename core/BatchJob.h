@@ -18,9 +18,10 @@ public:
 
     // Runs the batch over paths with the target size, positions and overlays
     // of request (its source path is not used). progress is told the number
-    // of entries done after each one.
-    void Run(const QStringList &paths, const CompositionRequest &request,
-             const std::function<void(int done)> &progress);
+    // of entries done after each one, and stops the run by returning false.
+    // Returns the number of entries done.
+    int Run(const QStringList &paths, const CompositionRequest &request,
+            const std::function<bool(int done)> &progress);
 
     // Saves the composer's result under the output name of entry index. False,
     // with an error line for path, when no file was written.

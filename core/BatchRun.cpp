@@ -1,6 +1,7 @@
 #include "core/BatchRun.h"
 
 #include "core/BatchJob.h"
+#include "core/BusyWindow.h"
 #include "core/ErrorLog.h"
 #include "core/FormRequest.h"
 #include "core/JobSettings.h"
@@ -55,8 +56,8 @@ void BatchRun::cmdDone_Click()
     if (!CheckSizeBoxes())
         return;
 
-    // The window stays disabled through the report, so that clicks queued
-    // during the run are dropped and cannot start a second one.
+    // The window stays disabled through the report, so that nothing done
+    // during the run can start a second one.
     window_.setCursor(Qt::WaitCursor);
     window_.setEnabled(false);
 
@@ -66,12 +67,20 @@ void BatchRun::cmdDone_Click()
         paths.append(form_.lstFile->item(index)->text());
     // The size boxes hold numbers (checked above) and cannot change while the window is disabled.
     const CompositionRequest request = *ReadRequest(form_, settings_, QString());
-    BatchJob(composer_, settings_).Run(paths, request, [this, count](int done) {
-        form_.cmdDone->setText(QStringLiteral("处理进度:%1/%2").arg(done).arg(count));
-        form_.cmdDone->repaint();
-    });
+    int done = 0;
+    bool closeAsked = false;
+    {
+        BusyWindow busy(window_);
+        done = BatchJob(composer_, settings_).Run(paths, request, [this, count, &busy](int entries) {
+            form_.cmdDone->setText(QStringLiteral("处理进度:%1/%2").arg(entries).arg(count));
+            return busy.KeepGoing();
+        });
+        closeAsked = busy.CloseAsked();
+    }
 
     QString report = QStringLiteral("处理完毕！处理后的图片已经保存到:") + settings_.OutputFolder;
+    if (done < count)
+        report += QStringLiteral("\r\n已处理 %1/%2 个文件，其余已取消。").arg(done).arg(count);
     const QString log = TakeErrorLog(settings_);
     if (!log.isEmpty())
         report += QStringLiteral("\r\n\r\n") + log;
@@ -81,4 +90,6 @@ void BatchRun::cmdDone_Click()
     window_.setEnabled(true);
     form_.cmdDone->setText(QStringLiteral("开始处理"));
     status_.ShowStatus(ProgramInfoLine);
+    if (closeAsked)
+        window_.close();
 }

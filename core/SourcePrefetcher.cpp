@@ -1,29 +1,88 @@
 #include "core/SourcePrefetcher.h"
 
+#include <QFileInfo>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
-SourcePrefetcher::SourcePrefetcher(const QStringList &paths, qint32 width, qint32 height)
+#include <optional>
+
+namespace {
+// The folder that holds path, with links resolved; for a file that is a link,
+// the folder of the file it leads to. Empty when the folder does not exist.
+QString CanonicalFolder(const QString &path)
+{
+    const QFileInfo file(path);
+    const QString target = file.canonicalFilePath();
+    return QFileInfo(target.isEmpty() ? file.absolutePath() : QFileInfo(target).absolutePath()).canonicalFilePath();
+}
+
+// The bytes of a picture of width x height pixels as it waits to be composed.
+qint64 PictureBytes(qint64 width, qint64 height)
+{
+    return qMax<qint64>(1, width) * qMax<qint64>(1, height) * 4;
+}
+}
+
+SourcePrefetcher::SourcePrefetcher(const QStringList &paths, qint32 width, qint32 height,
+                                   const QString &outputFolder)
     : paths_(paths),
       width_(width),
       height_(height),
-      ahead_(4 * qMax(1, QThread::idealThreadCount()))
+      outputFolder_(QFileInfo(outputFolder).canonicalFilePath()),
+      maxAhead_(4 * qMax(1, QThread::idealThreadCount())),
+      // Until a picture is read, its other side is taken to be as long as the one given.
+      pictureBytes_(width > 0 ? PictureBytes(width, width) : PictureBytes(height, height))
 {}
 
 SourcePrefetcher::~SourcePrefetcher()
 {
-    for (QFuture<SourcePicture> &future : running_)
-        future.waitForFinished();
+    for (Reading &reading : running_)
+        reading.picture.waitForFinished();
+}
+
+bool SourcePrefetcher::MayReadAhead(int index) const
+{
+    if (outputFolder_.isEmpty())
+        return true;
+    const QString folder = CanonicalFolder(paths_[index]);
+    return folder.isEmpty() || folder != outputFolder_;
+}
+
+int SourcePrefetcher::Ahead() const
+{
+    return int(qBound<qint64>(1, MemoryBudget / pictureBytes_, qint64(maxAhead_)));
 }
 
 SourcePicture SourcePrefetcher::Take(int index)
 {
-    // Keep the next pictures reading while this one is composed.
-    while (started_ < paths_.size() && started_ <= index + ahead_) {
-        running_.push_back(QtConcurrent::run(ReadSourcePicture, paths_[started_], width_, height_));
-        ++started_;
+    while (!running_.empty() && running_.front().index < index) {
+        running_.front().picture.waitForFinished();
+        running_.pop_front();
     }
-    QFuture<SourcePicture> next = std::move(running_.front());
-    running_.pop_front();
-    return next.takeResult();
+    std::optional<QFuture<SourcePicture>> readAhead;
+    if (!running_.empty() && running_.front().index == index) {
+        // Only the picture of this very entry will do.
+        if (running_.front().path == paths_[index])
+            readAhead = std::move(running_.front().picture);
+        else
+            running_.front().picture.waitForFinished();
+        running_.pop_front();
+    }
+
+    // Keep the next pictures reading while this one is composed.
+    next_ = qMax(next_, index + 1);
+    while (next_ < paths_.size() && int(running_.size()) < Ahead()) {
+        if (MayReadAhead(next_))
+            running_.push_back({next_, paths_[next_], QtConcurrent::run(ReadSourcePicture, paths_[next_], width_, height_)});
+        ++next_;
+    }
+
+    SourcePicture picture = readAhead ? readAhead->takeResult() : ReadSourcePicture(paths_[index], width_, height_);
+    // The biggest picture read so far stands for those to come.
+    if (picture.failure == SourcePicture::Failure::None) {
+        const qint64 bytes = PictureBytes(picture.width, picture.height);
+        pictureBytes_ = measured_ ? qMax(pictureBytes_, bytes) : bytes;
+        measured_ = true;
+    }
+    return picture;
 }

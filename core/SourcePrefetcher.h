@@ -7,24 +7,46 @@
 
 #include <deque>
 
-// Reads the source pictures of a batch ahead of the composer on a worker
-// thread per core, a few pictures ahead: enough to keep every core busy
-// when big and small pictures alternate, few enough to keep memory steady.
+// Reads the source pictures of a batch ahead of the composer on worker
+// threads: enough pictures ahead to keep every core busy when big and small
+// pictures alternate, no more than a memory budget holds. A picture in the
+// output folder is read at its own turn only, since the batch may write it
+// before then.
 class SourcePrefetcher
 {
 public:
-    SourcePrefetcher(const QStringList &paths, qint32 width, qint32 height);
+    // Bytes the pictures read ahead may take together; one picture is read
+    // ahead whatever its size.
+    static constexpr qint64 MemoryBudget = qint64(256) << 20;
+
+    SourcePrefetcher(const QStringList &paths, qint32 width, qint32 height, const QString &outputFolder);
     ~SourcePrefetcher();
 
     // The picture of entry index, waiting for it if need be. Entries are
-    // taken once each, in list order.
+    // taken in list order; an entry passed over is never read.
     SourcePicture Take(int index);
 
+    // How many pictures are being read or waiting to be taken.
+    int InFlight() const { return int(running_.size()); }
+
 private:
+    struct Reading
+    {
+        int index;
+        QString path;
+        QFuture<SourcePicture> picture;
+    };
+
+    bool MayReadAhead(int index) const;
+    int Ahead() const;
+
     QStringList paths_;
     qint32 width_;
     qint32 height_;
-    int ahead_;
-    int started_ = 0;
-    std::deque<QFuture<SourcePicture>> running_;
+    QString outputFolder_;
+    int maxAhead_;
+    qint64 pictureBytes_;
+    bool measured_ = false;
+    int next_ = 0;
+    std::deque<Reading> running_;
 };

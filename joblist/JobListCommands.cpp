@@ -31,24 +31,25 @@ QStringList DroppedFiles(const QMimeData *data)
     return paths;
 }
 
-// Accepts a drag that carries files and hands them over when they are dropped.
+// Takes a drag that carries files as a copy, whatever the source proposes
+// (a move would let the source delete the user's originals), and hands the
+// files over when they are dropped.
 bool HandleDrag(QEvent *event, const std::function<void(const QStringList &)> &drop)
 {
     switch (event->type()) {
     case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto *drag = static_cast<QDropEvent *>(event);
-        if (!DroppedFiles(drag->mimeData()).isEmpty())
-            drag->acceptProposedAction();
-        else
-            drag->ignore();
-        return true;
-    }
+    case QEvent::DragMove:
     case QEvent::Drop: {
-        auto *dropEvent = static_cast<QDropEvent *>(event);
-        const QStringList paths = DroppedFiles(dropEvent->mimeData());
-        dropEvent->acceptProposedAction();
-        drop(paths);
+        auto *drag = static_cast<QDropEvent *>(event);
+        const QStringList paths = DroppedFiles(drag->mimeData());
+        if (paths.isEmpty() || !(drag->possibleActions() & Qt::CopyAction)) {
+            drag->ignore();
+            return true;
+        }
+        drag->setDropAction(Qt::CopyAction);
+        drag->accept();
+        if (event->type() == QEvent::Drop)
+            drop(paths);
         return true;
     }
     default:

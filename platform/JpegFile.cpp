@@ -1,5 +1,6 @@
 #include "platform/JpegFile.h"
 
+#include <QBuffer>
 #include <QImageWriter>
 #include <QSaveFile>
 
@@ -7,14 +8,19 @@ GraphicsStatus WriteJpegFile(const QImage &picture, const QString &path, int qua
 {
     if (picture.isNull())
         return GraphicsStatus::InvalidSize;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return GraphicsStatus::WriteFailed;
-    QImageWriter writer(&file, "jpeg");
+    // The whole file is encoded first, so that every write below is one whose
+    // result is seen: a write error inside the save file's own commit goes unreported.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
     writer.setQuality(quality);
-    if (!writer.write(picture)) {
-        file.cancelWriting();
+    if (!writer.write(picture))
         return GraphicsStatus::WriteFailed;
-    }
+
+    // An unfinished save file is removed when it goes out of scope, and the earlier file stays.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        return GraphicsStatus::WriteFailed;
     return file.commit() ? GraphicsStatus::Ok : GraphicsStatus::WriteFailed;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 struct JobSettings;
@@ -11,13 +12,17 @@ class frmMain;
 // holds the entry. The path is only built here; whether it loads is the composer's business.
 QString BorderPath(const QString &borderFolder, const QString &entry);
 
-// The border list of the main window.
-class BorderChoice
+// The border list of the main window. Only a pick from its list chooses a
+// border: Enter in its text field does nothing.
+class BorderChoice : public QObject
 {
 public:
     BorderChoice(Ui::frmMain &form, JobSettings &settings);
 
     void cmbBK_Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     Ui::frmMain &form_;

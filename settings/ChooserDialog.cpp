@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QListWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStorageInfo>
 
@@ -25,6 +26,9 @@ ChooserDialog::ChooserDialog(ChooserMode mode, MessageBoxes &messages, const Spe
       specialFolders_(specialFolders)
 {
     ui_.setupUi(this);
+    // The dialog has one size: no maximise button.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
     folders_ = new FolderList(*ui_.Dir1, this);
     for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
         if (volume.isValid() && volume.isReady())
@@ -37,6 +41,13 @@ ChooserDialog::ChooserDialog(ChooserMode mode, MessageBoxes &messages, const Spe
     connect(folders_, &FolderList::Changed, this, &ChooserDialog::Dir1_Change);
     connect(ui_.Drive1, &QComboBox::currentIndexChanged, this, &ChooserDialog::Drive1_Change);
     connect(ui_.File1, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { File1_Click(item->text()); });
+    // A move with the keys selects the file it lands on, and shows it as a click does. A click
+    // makes its file current before it selects it, so it is shown once, by itemClicked; and the
+    // file the list makes current when it takes the focus is not selected, so not shown.
+    connect(ui_.File1, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
+        if (item && item->isSelected())
+            File1_Click(item->text());
+    });
     connect(ui_.cmdOK, &QPushButton::clicked, this, &ChooserDialog::cmdOK_Click);
     connect(ui_.cmdCancel, &QPushButton::clicked, this, &ChooserDialog::cmdCancel_Click);
     connect(ui_.cmdDir0, &QPushButton::clicked, this, &ChooserDialog::cmdDir0_Click);
@@ -91,6 +102,17 @@ bool ChooserDialog::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+void ChooserDialog::keyPressEvent(QKeyEvent *event)
+{
+    // Enter opens a folder in the folder list, and a focused button presses itself; it never
+    // presses the default button, so that only 确定 itself confirms.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void ChooserDialog::File1_Click(const QString &name)
 {
     const QString path = FilePath(name);
@@ -112,8 +134,10 @@ void ChooserDialog::cmdOK_Click()
         }
         break;
     case ChooserMode::WatermarkPicture: {
+        // Only a file the user picked counts: the list makes its first file current, unselected,
+        // when it takes the focus.
         const QListWidgetItem *current = ui_.File1->currentItem();
-        if (!current) {
+        if (!current || !current->isSelected()) {
             messages_.Show(QStringLiteral("没有指定任何水印图片！"), MessageIcon::Critical);
             return;
         }

@@ -1,13 +1,17 @@
 #include "core/BatchRun.h"
+#include "core/ErrorLog.h"
 #include "core/FormRequest.h"
 #include "core/ImageComposer.h"
 #include "core/JobSettings.h"
 #include "core/JpegOutput.h"
 #include "core/PositionList.h"
 #include "core/ProgramTexts.h"
+#include "core/SourcePrefetcher.h"
 #include "core/StartValues.h"
 #include "platform/InterfaceFont.h"
+#include "platform/QtMessageBoxes.h"
 #include "platform/StatusLine.h"
+#include "platform/ToolkitTexts.h"
 #include "tests/fakes/FakeMessageBoxes.h"
 #include "tests/fakes/FakeStatusLine.h"
 #include "tests/support/TestSupport.h"
@@ -15,10 +19,21 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <QPainter>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
 
 namespace {
 const QString ReportStart = QStringLiteral("处理完毕！处理后的图片已经保存到:");
@@ -33,8 +48,14 @@ public:
     {
         shown.append(text);
         startButton.append(form_.cmdDone->text());
-        busy.append(!window_.isEnabled() && window_.cursor().shape() == Qt::WaitCursor);
+        busy.append(!window_.isEnabled() && window_.cursor().shape() == Qt::WaitCursor
+                    && QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor);
+        if (onShow)
+            onShow(int(shown.size()));
     }
+
+    // Called with the number of texts shown so far, after each.
+    std::function<void(int)> onShow;
 
     QStringList shown;
     QStringList startButton;
@@ -90,6 +111,51 @@ struct Batch
     BatchRun run;
 };
 
+// Lowers the largest file this process may write, as a nearly full disk does,
+// for as long as it lives: writes beyond it fail instead of raising SIGXFSZ.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &earlier_);
+        signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = earlier_;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &earlier_);
+        std::signal(SIGXFSZ, signal_);
+    }
+
+private:
+    rlimit earlier_{};
+    void (*signal_)(int) = nullptr;
+};
+
+// A picture of noise of the given strength: the stronger, the bigger its JPEG.
+QImage Noise(int width, int height, int strength, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int base = (x + y) % 200;
+            picture.setPixel(x, y, qRgb(base + random.bounded(strength + 1) * 55 / 256,
+                                        base / 2 + random.bounded(strength + 1) * 55 / 256, 90));
+        }
+    }
+    return picture;
+}
+
+// The bytes of a file; empty when it cannot be read.
+QByteArray Bytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 }
 
 class TestBatch : public QObject
@@ -103,12 +169,21 @@ private slots:
     void writesNumberedJpegsOfQuality80();
     void saveIntoMissingFolder();
     void failedSaveKeepsTheEarlierFile();
+    void fullDiskLeavesOnlyCompleteFiles();
     void secondRunReplacesTheFirst();
     void unreadableEntryLeavesGapAndOneLine();
     void checksBeforeTheRun_data();
     void checksBeforeTheRun();
     void progressAndCleanUp();
     void eachOutputIsItsOwnEntry();
+    void reportOfALongLogFitsTheScreen_data();
+    void reportOfALongLogFitsTheScreen();
+    void escapeStopsTheRunAfterItsEntry();
+    void closingDuringTheRunClosesAfterTheReport();
+    void entriesInTheOutputFolderAreReadAtTheirTurn_data();
+    void entriesInTheOutputFolderAreReadAtTheirTurn();
+    void takeGivesTheEntryAskedFor();
+    void readAheadStaysWithinItsMemory();
 };
 
 void TestBatch::initTestCase()
@@ -192,6 +267,76 @@ void TestBatch::failedSaveKeepsTheEarlierFile()
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     QCOMPARE(earlier.readAll(), QByteArray("an earlier run's picture"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"QZPic0000.jpg"});
+}
+
+void TestBatch::fullDiskLeavesOnlyCompleteFiles()
+{
+    Batch b;
+    b.form.txtW->setText("240");
+    // An earlier run leaves small complete pictures for the first four entries.
+    QStringList paths;
+    for (int i = 0; i < 4; ++i)
+        paths << b.AddPicture(QString("p%1.png").arg(i), 320, 240);
+    b.run.cmdDone_Click();
+    QList<QByteArray> earlier;
+    for (int i = 0; i < 4; ++i)
+        earlier << Bytes(b.Output(i));
+
+    // This run's pictures make files from small to big; what each should be is
+    // found by composing it alone with no limit.
+    for (int i = 0; i < 8; ++i) {
+        const QString path = b.dir.filePath(QString("src/p%1.png").arg(i));
+        WritePicture(path, Noise(320, 240, i * 36, quint32(i)));
+        if (i >= 4) {
+            paths << path;
+            b.form.lstFile->addItem(path);
+        }
+    }
+    FakeStatusLine quiet;
+    JobSettings alone = b.settings;
+    ImageComposer composer(alone, quiet);
+    QTemporaryDir scratch;
+    QList<QByteArray> expected;
+    for (int i = 0; i < 8; ++i) {
+        QVERIFY(composer.ComposeImage(RequestFor(alone, paths[i], 240, 0, 0, 4)));
+        const QString own = scratch.filePath(QString("%1.jpg").arg(i));
+        QVERIFY(SavePictureAsJpeg(composer.Result(), own, OutputJpegQuality));
+        expected << Bytes(own);
+        QVERIFY(expected[i].size() > earlier.value(i).size());
+    }
+    // Between the sizes of the fourth and the fifth file: the first four fit, the others stop part-way.
+    QVERIFY(expected[3].size() + 100 < expected[4].size());
+    const rlim_t limit = rlim_t(expected[3].size() + expected[4].size()) / 2;
+
+    {
+        const FileSizeLimit full(limit);
+        b.run.cmdDone_Click();
+    }
+
+    QString lines;
+    for (int i = 4; i < 8; ++i)
+        lines += paths[i] + "在保存时发生错误:.\r\n";
+    QCOMPARE(b.messages.shown.size(), 2);
+    QCOMPARE(b.messages.shown[1].text, ReportStart + b.settings.OutputFolder + "\r\n\r\n" + ErrorLogHeader + lines);
+    // Nothing half-written: the entries that fit are the new files, the others have no file.
+    QCOMPARE(QDir(b.settings.OutputFolder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+             (QStringList{"QZPic0000.jpg", "QZPic0001.jpg", "QZPic0002.jpg", "QZPic0003.jpg"}));
+    for (int i = 0; i < 4; ++i)
+        QVERIFY2(Bytes(b.Output(i)) == expected[i], qPrintable(QString("entry %1").arg(i)));
+
+    // With earlier files in place of the ones that cannot be written, those stay as they were.
+    for (int i = 4; i < 8; ++i)
+        QCOMPARE(WriteBytes(b.Output(i), earlier[i - 4]), b.Output(i));
+    {
+        const FileSizeLimit full(limit);
+        b.run.cmdDone_Click();
+    }
+    QCOMPARE(b.messages.shown[2].text, ReportStart + b.settings.OutputFolder + "\r\n\r\n" + ErrorLogHeader + lines);
+    QCOMPARE(QDir(b.settings.OutputFolder).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 8);
+    for (int i = 0; i < 8; ++i) {
+        QVERIFY2(Bytes(b.Output(i)) == (i < 4 ? expected[i] : earlier[i - 4]),
+                 qPrintable(QString("entry %1").arg(i)));
+    }
 }
 
 void TestBatch::secondRunReplacesTheFirst()
@@ -302,6 +447,7 @@ void TestBatch::progressAndCleanUp()
     QCOMPARE(b.status.busy, (QList<bool>{true, true, true, true, true, false}));
     QVERIFY(b.host.isEnabled());
     QCOMPARE(b.host.cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(b.form.cmdDone->text(), QString("开始处理"));
 }
 
@@ -360,6 +506,202 @@ void TestBatch::eachOutputIsItsOwnEntry()
     }
     QCOMPARE(b.messages.shown[0].text, ReportStart + b.settings.OutputFolder + "\r\n\r\n" + ErrorLogHeader + paths[6]
                                            + "在读取时发生错误:(错误代码:1)。\r\n");
+}
+
+void TestBatch::reportOfALongLogFitsTheScreen_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("width");  // of each line's path, in characters
+
+    QTest::newRow("200 lines") << 200 << 60;
+    QTest::newRow("200 long lines") << 200 << 400;
+    QTest::newRow("no line") << 0 << 0;
+}
+
+void TestBatch::reportOfALongLogFitsTheScreen()
+{
+    QFETCH(int, lines);
+    QFETCH(int, width);
+
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    if (screen.size() != QSize(1024, 768))
+        QSKIP("needs a screen of 1024 x 768");
+    QVERIFY(InstallToolkitTexts());
+    JobSettings settings;
+    SetStartValues(settings);
+    for (int i = 0; i < lines; ++i)
+        AppendErrorLine(settings, QString("/home/u/图片/%1.jpg").arg(i, width, 10, QLatin1Char('0')) + "在读取时发生错误:(错误代码:1)。");
+    QString report = ReportStart + "/home/u/图片输出";
+    const QString log = TakeErrorLog(settings);
+    if (!log.isEmpty())
+        report += "\r\n\r\n" + log;
+
+    QString seen;
+    QTimer::singleShot(0, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        QVERIFY(box);
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        QPushButton *ok = nullptr;
+        for (QPushButton *button : box->findChildren<QPushButton *>())
+            ok = button->isVisible() ? button : ok;
+        QVERIFY(ok);
+        seen = box->windowTitle() + "|" + ok->text();
+        QVERIFY2(screen.contains(box->frameGeometry()), qPrintable(QString("%1,%2 %3x%4").arg(box->x()).arg(box->y())
+                                                                   .arg(box->width()).arg(box->height())));
+        QVERIFY(screen.contains(QRect(ok->mapToGlobal(QPoint()), ok->size())));
+        // Every line is there, the last one too, to be scrolled to.
+        QStringList shown;
+        for (QLabel *label : box->findChildren<QLabel *>())
+            shown << label->text();
+        QVERIFY(shown.join("\n").contains(QString(report).replace("\r\n", "\n")));
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    QtMessageBoxes().Show(report, MessageIcon::Information);
+
+    QCOMPARE(seen, QString("Imbrivo|确定"));
+}
+
+void TestBatch::escapeStopsTheRunAfterItsEntry()
+{
+    Batch b;
+    for (int i = 0; i < 60; ++i)
+        b.AddPicture(QString("p%1.png").arg(i));
+    b.host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&b.host));
+    b.host.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&b.host));
+    // Esc pressed on the keyboard, through the X server, while the fourth entry is composed.
+    b.status.onShow = [](int shown) {
+        if (shown == 4)
+            QCOMPARE(QProcess::execute("xdotool", {"key", "Escape"}), 0);
+    };
+
+    b.run.cmdDone_Click();
+
+    QCOMPARE(b.messages.shown.size(), 1);
+    const QStringList lines = b.messages.shown[0].text.split("\r\n");
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], ReportStart + b.settings.OutputFolder);
+    const QRegularExpressionMatch done = QRegularExpression("^已处理 (\\d+)/60 个文件，其余已取消。$").match(lines[1]);
+    QVERIFY2(done.hasMatch(), qPrintable(lines[1]));
+    // The entry being composed is finished; the key is seen between entries soon after.
+    const int count = done.captured(1).toInt();
+    QVERIFY2(count >= 4 && count < 60, qPrintable(lines[1]));
+    QCOMPARE(b.Written().size(), count);
+    QVERIFY(b.host.isVisible());
+    QVERIFY(b.host.isEnabled());
+    QCOMPARE(b.form.cmdDone->text(), QString("开始处理"));
+}
+
+void TestBatch::closingDuringTheRunClosesAfterTheReport()
+{
+    Batch b;
+    for (int i = 0; i < 5; ++i)
+        b.AddPicture(QString("p%1.png").arg(i));
+    b.AddMissing("gone.png");
+    b.host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&b.host));
+    b.status.onShow = [&b](int shown) {
+        if (shown == 2)
+            QVERIFY(!b.host.close());
+        if (shown == 4)
+            QVERIFY(b.host.isVisible());
+    };
+
+    b.run.cmdDone_Click();
+
+    // Two entries done, the window open until the report was shown, closed after it.
+    QCOMPARE(b.status.shown.size(), 3);
+    QCOMPARE(b.Written(), (QStringList{"QZPic0000.jpg", "QZPic0001.jpg"}));
+    QCOMPARE(b.messages.shown.size(), 1);
+    QCOMPARE(b.messages.shown[0].text,
+             ReportStart + b.settings.OutputFolder + "\r\n已处理 2/6 个文件，其余已取消。");
+    QVERIFY(!b.host.isVisible());
+}
+
+void TestBatch::entriesInTheOutputFolderAreReadAtTheirTurn_data()
+{
+    QTest::addColumn<QString>("through");  // the folder the list names the output folder by
+
+    QTest::newRow("the output folder") << "out";
+    QTest::newRow("a link to it") << "link";
+}
+
+void TestBatch::entriesInTheOutputFolderAreReadAtTheirTurn()
+{
+    QFETCH(QString, through);
+
+    Batch b;
+    QVERIFY(QFile::link(b.settings.OutputFolder, b.dir.filePath("link")));
+    // An earlier run's first picture, red; this run writes a green one over it.
+    WritePicture(b.Output(0), Filled(300, 200, Qt::red), "jpg");
+    WritePicture(b.dir.filePath("src/green.png"), Filled(300, 200, Qt::darkGreen));
+    WritePicture(b.dir.filePath("src/blue.png"), Filled(300, 200, Qt::blue));
+    b.form.lstFile->addItem(b.dir.filePath("src/green.png"));
+    b.form.lstFile->addItem(b.dir.filePath("src/blue.png"));
+    // Entries 2 and 3 are what entries 0 and 1 write; the second does not exist when the run starts.
+    b.form.lstFile->addItem(b.dir.filePath(through + "/QZPic0000.jpg"));
+    b.form.lstFile->addItem(b.dir.filePath(through + "/QZPic0001.jpg"));
+    for (int i = 0; i < 12; ++i)
+        b.AddPicture(QString("p%1.png").arg(i));
+    b.form.txtW->setText("150");
+
+    b.run.cmdDone_Click();
+
+    QCOMPARE(b.messages.shown[0].text, ReportStart + b.settings.OutputFolder);
+    QVERIFY(Near(QImage(b.Output(2)).pixel(75, 50), Qt::darkGreen));
+    QVERIFY(Near(QImage(b.Output(3)).pixel(75, 50), Qt::blue));
+    QCOMPARE(b.Written().size(), 16);
+}
+
+void TestBatch::takeGivesTheEntryAskedFor()
+{
+    QTemporaryDir dir;
+    QStringList paths;
+    for (int i = 0; i < 10; ++i)
+        paths << WritePicture(dir.filePath(QString("p%1.png").arg(i)), Filled(100, 10 + i, Qt::gray));
+    SourcePrefetcher prefetcher(paths, 100, 0, dir.filePath("out"));
+
+    // Entries passed over are never handed out in place of a later one.
+    for (const int index : {0, 1, 4, 5, 9}) {
+        const SourcePicture picture = prefetcher.Take(index);
+        QCOMPARE(picture.failure, SourcePicture::Failure::None);
+        QCOMPARE(picture.height, 10 + index);
+    }
+    QCOMPARE(prefetcher.InFlight(), 0);
+}
+
+void TestBatch::readAheadStaysWithinItsMemory()
+{
+    QTemporaryDir dir;
+    QStringList paths;
+    for (int i = 0; i < 20; ++i)
+        paths << WritePicture(dir.filePath(QString("p%1.png").arg(i)), Filled(40, 30, Qt::gray));
+
+    // 8000 x 6000 pixels take 183 MB: one picture is read ahead, whatever the cores.
+    SourcePrefetcher big(paths, 8000, 0, dir.filePath("out"));
+    QCOMPARE(big.Take(0).width, 8000);
+    QCOMPARE(big.InFlight(), 1);
+    QCOMPARE(big.Take(1).width, 8000);
+    QCOMPARE(big.InFlight(), 1);
+
+    // Before the first picture is read its height is taken to be its width: 64 MB, four
+    // ahead. Once it is known to be 48 MB, five.
+    SourcePrefetcher large(paths, 4000, 0, dir.filePath("out"));
+    QCOMPARE(large.Take(0).height, 3000);
+    QCOMPARE(large.InFlight(), qMin(4, 4 * QThread::idealThreadCount()));
+    QCOMPARE(large.Take(1).height, 3000);
+    QCOMPARE(large.InFlight(), qMin(5, 4 * QThread::idealThreadCount()));
+
+    // Small pictures keep every core busy.
+    SourcePrefetcher small(paths, 600, 0, dir.filePath("out"));
+    QCOMPARE(small.Take(0).width, 600);
+    QCOMPARE(small.InFlight(), 4 * QThread::idealThreadCount());
+
+    // Nothing in the output folder is read ahead.
+    SourcePrefetcher inOutput(paths, 600, 0, dir.path());
+    QCOMPARE(inOutput.Take(0).width, 600);
+    QCOMPARE(inOutput.InFlight(), 0);
 }
 
 QTEST_MAIN(TestBatch)

@@ -94,6 +94,9 @@ private slots:
     void specialFoldersMoveTheDriveSelector();
     void foldersThatCannotBeOpened();
     void previewShowsClickedPicture();
+    void enterAndDoubleClickOnlyOpenAFolder_data();
+    void enterAndDoubleClickOnlyOpenAFolder();
+    void watermarkByKeyboard();
 };
 
 void TestChooser::initTestCase()
@@ -338,6 +341,94 @@ void TestChooser::previewShowsClickedPicture()
     c.ClickFile("broken.png");
     QCOMPARE(c.dialog->Form().Label1->text(), "您选择的是:" + c.Folder("broken.png"));
     QCOMPARE(c.dialog->Form().Image1->pixmap().toImage(), shown);
+}
+
+void TestChooser::enterAndDoubleClickOnlyOpenAFolder_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("key");  // 0 for a double-click
+
+    for (const auto &[mode, name] : {std::pair{ChooserMode::Folder, "folder"}, {ChooserMode::AddFiles, "add files"},
+                                     {ChooserMode::WatermarkPicture, "watermark"}}) {
+        QTest::addRow("%s, Return", name) << int(mode) << int(Qt::Key_Return);
+        QTest::addRow("%s, Enter", name) << int(mode) << int(Qt::Key_Enter);
+        QTest::addRow("%s, double-click", name) << int(mode) << 0;
+    }
+}
+
+void TestChooser::enterAndDoubleClickOnlyOpenAFolder()
+{
+    QFETCH(int, mode);
+    QFETCH(int, key);
+
+    Chooser c{ChooserMode(mode)};
+    QDir(c.dir.path()).mkdir("sub");
+    c.Picture("mark.png");
+    c.Show(c.dir.path(), "*.png");
+    c.dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(c.dialog.get()));
+    QListWidget &folders = *c.dialog->Form().Dir1;
+    QListWidgetItem *sub = c.FolderItem(c.Folder("sub"));
+    QVERIFY(sub);
+
+    if (key == 0) {
+        const QPoint centre = folders.visualItemRect(sub).center();
+        QTest::mouseClick(folders.viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(folders.viewport(), Qt::LeftButton, {}, centre);
+    } else {
+        folders.setFocus();
+        folders.setCurrentItem(sub);
+        QTest::keyClick(&folders, Qt::Key(key));
+    }
+
+    // The folder is open, and the dialog still waits for 确定.
+    QVERIFY(c.dialog->isVisible());
+    QCOMPARE(c.dialog->result(), 0);
+    QVERIFY(!c.dialog->Result().accepted);
+    QVERIFY(c.messages.shown.isEmpty());
+    QCOMPARE(folders.currentItem()->data(Qt::UserRole).toString(), c.Folder("sub"));
+    c.Click(c.dialog->Form().cmdOK);
+    if (ChooserMode(mode) == ChooserMode::Folder) {
+        QVERIFY(c.dialog->Result().accepted);
+        QCOMPARE(c.dialog->Result().folder, c.Folder("sub"));
+    }
+}
+
+void TestChooser::watermarkByKeyboard()
+{
+    Chooser c(ChooserMode::WatermarkPicture);
+    c.Picture("a.png", Qt::red);
+    c.Picture("b.png", Qt::blue);
+    c.Show(c.dir.path(), "*.png");
+    c.dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(c.dialog.get()));
+    QListWidget &files = *c.dialog->Form().File1;
+
+    // Tabbing into the file list makes its first file current, but picks nothing.
+    c.dialog->Form().Dir1->setFocus();
+    while (!files.hasFocus())
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(files.currentItem());
+    QVERIFY(c.dialog->Form().Image1->pixmap().isNull());
+    c.Click(c.dialog->Form().cmdOK);
+    QCOMPARE(c.messages.shown.size(), 1);
+    QCOMPARE(c.messages.shown[0].text, QString("没有指定任何水印图片！"));
+    QVERIFY(c.dialog->isVisible());
+
+    // A move with the keys picks the file it lands on and shows it, as a click does.
+    files.setFocus();
+    QTest::keyClick(&files, Qt::Key_Down);
+    QCOMPARE(files.currentItem()->text(), QString("b.png"));
+    QCOMPARE(c.dialog->Form().Label1->text(), "您选择的是:" + c.Folder("b.png"));
+    QCOMPARE(QColor(c.dialog->Form().Image1->pixmap().toImage().pixel(5, 5)), QColor(Qt::blue));
+    QTest::keyClick(&files, Qt::Key_Up);
+    QCOMPARE(QColor(c.dialog->Form().Image1->pixmap().toImage().pixel(5, 5)), QColor(Qt::red));
+    // Enter in the file list confirms nothing either.
+    QTest::keyClick(&files, Qt::Key_Return);
+    QVERIFY(c.dialog->isVisible());
+    c.Click(c.dialog->Form().cmdOK);
+    QCOMPARE(c.messages.shown.size(), 1);
+    QCOMPARE(c.dialog->Result().files, QStringList{c.Folder("a.png")});
 }
 
 QTEST_MAIN(TestChooser)

@@ -65,17 +65,22 @@ struct JobListWindow : StartedWindow
     Ui::frmMain &form;
 };
 
-void Drop(QWidget *target, const QList<QUrl> &urls)
+// Drags urls onto target and drops them there, as a source that offers the
+// actions possible with the keys modifiers held. The action the target took;
+// none when it refused.
+Qt::DropAction Drop(QWidget *target, const QList<QUrl> &urls, Qt::DropActions possible = Qt::CopyAction,
+                    Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QMimeData data;
     data.setUrls(urls);
     const QPoint where(5, 5);
-    QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(where, possible, &data, Qt::LeftButton, modifiers);
     QApplication::sendEvent(target, &enter);
     if (!enter.isAccepted())
-        return;
-    QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        return Qt::IgnoreAction;
+    QDropEvent drop(where, possible, &data, Qt::LeftButton, modifiers);
     QApplication::sendEvent(target, &drop);
+    return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
 }
 }
 
@@ -95,6 +100,9 @@ private slots:
     void clearEmptiesTheList();
     void drops_data();
     void drops();
+    void dropsAreCopies_data();
+    void dropsAreCopies();
+    void dropsDuringARunChangeNothing();
     void startFilesAddedAsADrop();
     void contextMenuNamesTheCurrentEntry();
     void tipFollowsThePointerWhileHeld();
@@ -318,6 +326,71 @@ void TestJobList::startFilesAddedAsADrop()
     // "./a.jpg" and the absolute a.jpg name the entry already listed.
     QCOMPARE(Texts(*w.form.lstFile), (QStringList{w.Pics("a.jpg"), w.Pics("b.PNG"), w.Pics("sub/c.gif")}));
     QCOMPARE(w.form.lFile->text(), QString("待处理文件:3个"));
+}
+
+void TestJobList::dropsAreCopies_data()
+{
+    QTest::addColumn<bool>("onList");
+    QTest::addColumn<int>("possible");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("taken");
+
+    const int copy = Qt::CopyAction, move = Qt::MoveAction, link = Qt::LinkAction, none = Qt::IgnoreAction;
+    const int shift = Qt::ShiftModifier, shiftControl = Qt::ShiftModifier | Qt::ControlModifier;
+    QTest::newRow("list, a plain drag") << true << (copy | move) << 0 << copy;
+    QTest::newRow("list, Shift proposes a move") << true << (copy | move) << shift << copy;
+    QTest::newRow("window, Shift proposes a move") << false << (copy | move) << shift << copy;
+    QTest::newRow("list, Shift+Ctrl proposes a link") << true << (copy | link) << shiftControl << copy;
+    QTest::newRow("list, only a move offered") << true << move << 0 << none;
+    QTest::newRow("window, only a move offered") << false << move << 0 << none;
+}
+
+void TestJobList::dropsAreCopies()
+{
+    QFETCH(bool, onList);
+    QFETCH(int, possible);
+    QFETCH(int, modifiers);
+    QFETCH(int, taken);
+
+    JobListWindow w;
+    QWidget *target = onList ? w.form.lstFile->viewport() : static_cast<QWidget *>(w.window.get());
+    const Qt::DropAction action = Drop(target, {QUrl::fromLocalFile(w.Picture("a.png"))},
+                                       Qt::DropActions(possible), Qt::KeyboardModifiers(modifiers));
+
+    QCOMPARE(int(action), taken);
+    QCOMPARE(w.form.lstFile->count(), taken == Qt::IgnoreAction ? 0 : 1);
+}
+
+void TestJobList::dropsDuringARunChangeNothing()
+{
+    JobListWindow w;
+    for (int i = 0; i < 3; ++i)
+        w.form.lstFile->addItem(w.Picture(QString("p%1.png").arg(i)));
+    w.form.txtW->setText("40");
+    w.settings.OutputFolder = w.dir.filePath("out");
+    QDir(w.dir.path()).mkdir("out");
+    const QList<QUrl> more{QUrl::fromLocalFile(w.Picture("more.png"))};
+    // Dropped between entries, while the batch runs.
+    QList<Qt::DropAction> actions;
+    bool running = false;
+    QTimer::singleShot(0, [&] {
+        running = !w.window->isEnabled() && w.form.cmdDone->text().startsWith("处理进度:");
+        actions << Drop(w.form.lstFile->viewport(), more) << Drop(w.window.get(), more);
+    });
+
+    QTest::mouseClick(w.form.cmdDone, Qt::LeftButton);
+
+    QCOMPARE(w.messages.shown.size(), 1);
+    QVERIFY(running);
+    QCOMPARE(actions, (QList<Qt::DropAction>{Qt::IgnoreAction, Qt::IgnoreAction}));
+    QCOMPARE(w.form.lstFile->count(), 3);
+    QCOMPARE(QDir(w.settings.OutputFolder).entryList(QDir::Files).size(), 3);
+
+    // Still disabled for the report, the window takes no drop either: the toolkit hands none to it.
+    w.window->setEnabled(false);
+    QCOMPARE(Drop(w.form.lstFile->viewport(), more), Qt::IgnoreAction);
+    QCOMPARE(Drop(w.window.get(), more), Qt::IgnoreAction);
+    QCOMPARE(w.form.lstFile->count(), 3);
 }
 
 void TestJobList::contextMenuNamesTheCurrentEntry()

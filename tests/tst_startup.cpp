@@ -1,16 +1,91 @@
 #include "core/PositionList.h"
 #include "platform/InterfaceFont.h"
+#include "platform/MessageDialog.h"
+#include "settings/ChooserDialog.h"
 #include "platform/ProgramFolders.h"
 #include "platform/TextFileLines.h"
 #include "tests/support/StartedWindow.h"
 #include "tests/support/TestSupport.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOption>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 
 namespace {
+// Where a control's caption is drawn, and the captions it may show.
+struct Caption
+{
+    QRect room;
+    QStringList texts;
+};
+
+// The room the style leaves for the caption of each control of window that
+// shows one, with the texts it shows there; boxes the user types into are left out.
+QList<QPair<QString, Caption>> Captions(QWidget &window)
+{
+    QList<QPair<QString, Caption>> captions;
+    QStyle *style = window.style();
+    for (QAbstractButton *button : window.findChildren<QAbstractButton *>()) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        QRect room;
+        if (auto *push = qobject_cast<QPushButton *>(button)) {
+            if (push->autoDefault())
+                option.features |= QStyleOptionButton::AutoDefaultButton;
+            // The label is drawn inside the contents, less the button margin on each side.
+            const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
+            room = style->subElementRect(QStyle::SE_PushButtonContents, &option, button)
+                       .adjusted(margin / 2, 0, -margin / 2, 0);
+        } else if (qobject_cast<QCheckBox *>(button)) {
+            room = style->subElementRect(QStyle::SE_CheckBoxContents, &option, button);
+        } else {
+            room = style->subElementRect(QStyle::SE_RadioButtonContents, &option, button);
+        }
+        captions.append({button->objectName(), {room, {button->text()}}});
+    }
+    for (QLabel *label : window.findChildren<QLabel *>()) {
+        if (!label->text().isEmpty())
+            captions.append({label->objectName(), {label->contentsRect(), {label->text()}}});
+    }
+    for (QComboBox *box : window.findChildren<QComboBox *>()) {
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = box->isEditable();
+        option.frame = box->hasFrame();
+        QRect room = style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        // A line edit keeps a margin of two pixels on each side of its text.
+        if (box->isEditable())
+            room.adjust(2, 0, -2, 0);
+        QStringList texts{box->currentText()};
+        for (int i = 0; i < box->count(); ++i)
+            texts << box->itemText(i);
+        captions.append({box->objectName(), {room, texts}});
+    }
+    for (QGroupBox *group : window.findChildren<QGroupBox *>()) {
+        QStyleOptionGroupBox option;
+        option.initFrom(group);
+        option.text = group->title();
+        option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        option.textAlignment = group->alignment();
+        option.rect = group->rect();
+        // The title starts a little in from the left and must end as far in from the right.
+        const QRect label = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+        captions.append({group->objectName(), {QRect(0, 0, group->width() - 2 * label.left(), 1), {group->title()}}});
+    }
+    return captions;
+}
+
 QStringList Entries(const QComboBox &box)
 {
     QStringList entries;
@@ -38,6 +113,8 @@ private slots:
     void layout_data();
     void layout();
     void shippedBordersHaveTransparentMiddles();
+    void everyCaptionFits();
+    void fixedSizeWindowsOfferNoMaximise();
 };
 
 void TestStartUp::initTestCase()
@@ -154,14 +231,34 @@ void TestStartUp::installedWithUserBorders()
         QCOMPARE(settings.BorderName, chosen[i]);
     }
 
-    // A typed name is matched to the first entry of that name, the shipped one.
-    cmbBK.lineEdit()->setText("我的");
-    QTest::keyClick(cmbBK.lineEdit(), Qt::Key_Return);
-    QCOMPARE(settings.BorderName, chosen[2]);
-    cmbBK.lineEdit()->setText("胶片");
-    QTest::keyClick(cmbBK.lineEdit(), Qt::Key_Return);
-    QCOMPARE(settings.BorderName, chosen[0]);
     QVERIFY(messages.shown.isEmpty());
+
+    // Only a pick from the list chooses a border: a name typed and Enter choose nothing.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    for (const QString &typed : {QString("我的"), QString("胶片"), QString("新的")}) {
+        cmbBK.setFocus();
+        QWidget *typing = QApplication::focusWidget();
+        QVERIFY(typing == &cmbBK || typing == cmbBK.lineEdit());
+        QTest::keyClick(typing, Qt::Key_A, Qt::ControlModifier);
+        // Chinese is typed through an input method, which commits the characters.
+        QInputMethodEvent input;
+        input.setCommitString(typed);
+        QApplication::sendEvent(typing, &input);
+        QTest::keyClick(typing, Qt::Key_Return);
+        QTest::keyClick(typing, Qt::Key_Enter);
+        QCOMPARE(cmbBK.currentText(), typed);
+        QCOMPARE(settings.BorderName, chosen[0]);
+        QCOMPARE(Entries(cmbBK), (QStringList{"胶片", "无边框", "我的", "胶片"}));
+    }
+    // A pick from the opened list does.
+    cmbBK.showPopup();
+    QAbstractItemView *list = cmbBK.view();
+    QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(2, 0)).center());
+    QCOMPARE(settings.BorderName, chosen[2]);
 }
 
 void TestStartUp::installedWithUserBordersOnly()
@@ -267,6 +364,9 @@ void TestStartUp::layout_data()
     const auto row = [](const char *name, int left, int top, int width, int height) {
         QTest::newRow(name) << QString(name) << QRect(left, top, width, height);
     };
+    // The position lists, the format list and the two buttons at the foot are a little
+    // wider than first drawn (the help button narrower), so that their captions fit in
+    // the interface font: see everyCaptionFits.
     row("Frame1", 75, 135, 2340, 5340);
     row("cmdAdds", 90, 255, 1170, 465);
     row("cmdAdd", 1320, 255, 900, 465);
@@ -281,18 +381,18 @@ void TestStartUp::layout_data()
     row("optH", 1395, 870, 1380, 270);
     row("Frame4", 2467, 1645, 2850, 1305);
     row("cmdInfoTxt", 225, 390, 1020, 210);
-    row("cmbPos", 1920, 345, 735, 300);
-    row("cmbPosImg", 1920, 795, 735, 300);
+    row("cmbPos", 1905, 345, 810, 300);
+    row("cmbPosImg", 1905, 795, 810, 300);
     row("Frame5", 2467, 3080, 2850, 885);
     row("cmbBK", 1140, 360, 1500, 300);
     row("Frame6", 2467, 4095, 2850, 1380);
-    row("cmbEncode", 780, 405, 630, 300);
+    row("cmbEncode", 750, 405, 720, 300);
     row("txtFileName", 975, 855, 750, 330);
     row("cmdODir", 1485, 390, 1125, 315);
     row("Frame3", 5370, 135, 3495, 4575);
     row("picImg", 120, 270, 3210, 4155);
-    row("cmdHelp", 6315, 4785, 870, 615);
-    row("cmdDone", 7245, 4785, 1620, 615);
+    row("cmdHelp", 6315, 4785, 600, 615);
+    row("cmdDone", 6975, 4785, 1890, 615);
     row("Frame7", 75, 5430, 8790, 1155);
     row("lFile", 195, 240, 2070, 180);
     row("lTxt", 2385, 233, 2820, 195);
@@ -328,6 +428,58 @@ void TestStartUp::shippedBordersHaveTransparentMiddles()
         QVERIFY2(qAlpha(border.pixel(border.width() / 2, 2)) > 0, qPrintable(name));
     }
     QVERIFY(QFileInfo(IMBRIVO_PROGRAM_DIR "/图片输出").isDir());
+}
+
+void TestStartUp::everyCaptionFits()
+{
+    QFile shipped(IMBRIVO_PROGRAM_DIR "/bk/bk.ini");
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    const QByteArray bkIni = shipped.readAll();
+    StartedWindow started(&bkIni);
+    MainWindow &window = *started.window;
+    QList<QPair<QString, Caption>> captions = Captions(window);
+    // The captions the run and the job list show at their longest.
+    for (auto &[name, caption] : captions) {
+        if (name == "cmdDone") {
+            for (const QChar digit : QStringLiteral("0123456789"))
+                caption.texts << QStringLiteral("处理进度:%1/%1").arg(QString(4, digit));
+        }
+        if (name == "lFile")
+            caption.texts << QStringLiteral("待处理文件:9999个");
+    }
+
+    const QFontMetrics metrics(InterfaceFont());
+    QStringList clipped;
+    for (const auto &[name, caption] : captions) {
+        for (const QString &text : caption.texts) {
+            // The ink may reach out of the advance, as a J's hook does.
+            const int needed = metrics.boundingRect(text).united(QRect(0, 0, metrics.horizontalAdvance(text), 1)).width();
+            if (needed > caption.room.width())
+                clipped << QString("%1 \"%2\" needs %3 px, has %4").arg(name, text).arg(needed).arg(caption.room.width());
+        }
+    }
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+}
+
+void TestStartUp::fixedSizeWindowsOfferNoMaximise()
+{
+    StartedWindow started(nullptr);
+    FakeMessageBoxes messages;
+    FakeSpecialFolders specialFolders;
+    ChooserDialog chooser(ChooserMode::Folder, messages, specialFolders);
+    MessageDialog box("text", MessageIcon::Information, "Imbrivo");
+    for (QWidget *window : {static_cast<QWidget *>(started.window.get()), static_cast<QWidget *>(&chooser),
+                            static_cast<QWidget *>(&box)}) {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->minimumSize(), window->maximumSize());
+        // Without hints of its own a window gets every decoration, the maximise button too.
+        const Qt::WindowFlags flags = window->windowHandle()->flags();
+        QVERIFY(flags & Qt::CustomizeWindowHint);
+        QVERIFY2(!(flags & Qt::WindowMaximizeButtonHint), window->metaObject()->className());
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(flags & Qt::WindowTitleHint);
+    }
 }
 
 QTEST_MAIN(TestStartUp)

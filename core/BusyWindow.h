@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+// Keeps the program answering while the batch runs in the window's own
+// thread: between entries it paints and serves the desktop, while every
+// input of the user is dropped, so that nothing changes under the batch.
+// Esc, or closing the window, asks the run to stop after its current entry.
+class BusyWindow : public QObject
+{
+public:
+    explicit BusyWindow(QWidget &window);
+    ~BusyWindow() override;
+
+    // Lets the events that came in since the last call through. False once
+    // the user asked the run to stop.
+    bool KeepGoing();
+    // The user closed the window during the run.
+    bool CloseAsked() const { return closeAsked_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget &window_;
+    bool stopAsked_ = false;
+    bool closeAsked_ = false;
+};
