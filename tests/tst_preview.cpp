@@ -13,22 +13,6 @@
 #include <QTimer>
 
 namespace {
-// Counts the times a widget is shown: the preview image is hidden at the
-// start of every rebuild and shown again when it has a picture.
-class ShowCounter : public QObject
-{
-public:
-    explicit ShowCounter(QWidget *widget) { widget->installEventFilter(this); }
-    int shows = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show)
-            ++shows;
-        return false;
-    }
-};
 
 // Double-clicks widget at point and closes the full-screen viewer that opens
 // with Esc; true when one opened.

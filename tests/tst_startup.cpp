@@ -22,6 +22,30 @@
 #include <QTest>
 
 namespace {
+// The main window of a program installed under root/usr/bin, with the
+// user's folders under root/cache, root/pictures and root/data.
+struct InstalledWindow
+{
+    explicit InstalledWindow(const QString &root)
+        : folder(LocateProgramFolders(root + "/usr/bin", {root + "/cache", root + "/pictures", root + "/data"})),
+          wallpaper(root + "/data/KRPIC.bmp"),
+          platform{messages, folder, screen, specialFolders, clipboard, beeper, wallpaper, browser},
+          window(settings, platform)
+    {}
+
+    FakeMessageBoxes messages;
+    FakeProgramFolder folder;
+    FakeScreenMetrics screen;
+    FakeSpecialFolders specialFolders;
+    FakeClipboard clipboard;
+    FakeBeeper beeper;
+    FakeWallpaper wallpaper;
+    FakeWebBrowser browser;
+    Platform platform;
+    JobSettings settings;
+    MainWindow window;
+};
+
 // Where a control's caption is drawn, and the captions it may show.
 struct Caption
 {
@@ -204,17 +228,10 @@ void TestStartUp::installedWithUserBorders()
     WriteBytes(t + "/usr/share/imbrivo/bk/bk.ini", "胶片\r\n无边框\r\n");
     WriteBytes(t + "/data/bk/bk.ini", "\xCE\xD2\xB5\xC4\r\n\xBD\xBA\xC6\xAC\r\n"); // 我的, 胶片 in GBK
 
-    FakeMessageBoxes messages;
-    FakeProgramFolder folder(LocateProgramFolders(t + "/usr/bin", {t + "/cache", t + "/pictures", t + "/data"}));
-    FakeScreenMetrics screen;
-    FakeSpecialFolders specialFolders;
-    FakeClipboard clipboard;
-    FakeBeeper beeper;
-    FakeWallpaper wallpaper(t + "/data/KRPIC.bmp");
-    FakeWebBrowser browser;
-    const Platform platform{messages, folder, screen, specialFolders, clipboard, beeper, wallpaper, browser};
-    JobSettings settings;
-    MainWindow window(settings, platform);
+    InstalledWindow installed(t);
+    FakeMessageBoxes &messages = installed.messages;
+    JobSettings &settings = installed.settings;
+    MainWindow &window = installed.window;
     QComboBox &cmbBK = *window.Form().cmbBK;
 
     QCOMPARE(Entries(cmbBK), (QStringList{"胶片", "无边框", "我的", "胶片"}));
@@ -268,17 +285,9 @@ void TestStartUp::installedWithUserBordersOnly()
     QVERIFY(QDir(t).mkpath("usr/bin") && QDir(t).mkpath("data/bk"));
     WriteBytes(t + "/data/bk/bk.ini", "我的\n");
 
-    FakeMessageBoxes messages;
-    FakeProgramFolder folder(LocateProgramFolders(t + "/usr/bin", {t + "/cache", t + "/pictures", t + "/data"}));
-    FakeScreenMetrics screen;
-    FakeSpecialFolders specialFolders;
-    FakeClipboard clipboard;
-    FakeBeeper beeper;
-    FakeWallpaper wallpaper(t + "/data/KRPIC.bmp");
-    FakeWebBrowser browser;
-    const Platform platform{messages, folder, screen, specialFolders, clipboard, beeper, wallpaper, browser};
-    JobSettings settings;
-    MainWindow window(settings, platform);
+    InstalledWindow installed(t);
+    JobSettings &settings = installed.settings;
+    MainWindow &window = installed.window;
 
     QCOMPARE(Entries(*window.Form().cmbBK), QStringList{"我的"});
     QCOMPARE(settings.BorderName, t + "/data/bk/我的.png");

@@ -4,6 +4,7 @@
 // tests, pixel comparisons and reading a file back with a tool of its own.
 
 #include <QColor>
+#include <QEvent>
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
@@ -11,6 +12,23 @@
 #include <QProcess>
 #include <QTest>
 #include <QtEndian>
+
+// Counts the times a widget is shown: the preview image is hidden at the start
+// of every rebuild and shown again when it has a picture, so this counts rebuilds.
+class ShowCounter : public QObject
+{
+public:
+    explicit ShowCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int shows = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shows;
+        return false;
+    }
+};
 
 // The texts of a list's entries, in list order.
 inline QStringList Texts(const QListWidget &list)
