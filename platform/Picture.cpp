@@ -1,52 +1,14 @@
 #include "platform/Picture.h"
 
 #include "platform/PixelLimits.h"
+#include "platform/decode/ExifOrientation.h"
+#include "platform/decode/PictureDecoder.h"
+#include "platform/decode/PixelRows.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 
-namespace {
-// Qt's JPEG reader decodes with the accurate DCT and finishes a shrink with an
-// area-averaging scale only when asked for a quality of 50 or more.
-constexpr int HighDecodeQuality = 100;
-
-// Enough for the largest allowed bitmap at 8 bytes a pixel (16-bit PNG).
-constexpr int ReaderAllocationLimitMB = int(MaxBitmapPixels * 8 / (1024 * 1024));
-
-GraphicsStatus StatusOfReadError(QImageReader::ImageReaderError error)
-{
-    switch (error) {
-    case QImageReader::FileNotFoundError:
-        return GraphicsStatus::FileNotFound;
-    case QImageReader::DeviceError:
-        return GraphicsStatus::CannotOpen;
-    case QImageReader::UnsupportedFormatError:
-        return GraphicsStatus::UnknownFormat;
-    default:
-        return GraphicsStatus::CorruptPicture;
-    }
-}
-
-bool IsReadableFormat(const QByteArray &format)
-{
-    return format == "jpeg" || format == "png" || format == "gif" || format == "bmp";
-}
-
-// The size a JPEG is decoded at on its way to target. libjpeg shrinks by 1/2,
-// 1/4 or 1/8 while it decodes, at little cost; the scale is chosen so that at
-// least twice the target is left, and the area-averaging shrink that finishes
-// the job then has enough pixels to average. Asked for this size, Qt's reader
-// picks the same scale.
-QSize JpegDecodeSize(const QSize &natural, const QSize &target)
-{
-    for (int denominator : {8, 4, 2}) {
-        const QSize shrunk(natural.width() / denominator, natural.height() / denominator);
-        if (shrunk.width() >= 2 * target.width() && shrunk.height() >= 2 * target.height())
-            return shrunk;
-    }
-    return natural;
-}
-}
+#include <cerrno>
 
 Picture::Picture() : status_(GraphicsStatus::FileNotFound) {}
 Picture::Picture(Picture &&) noexcept = default;
@@ -65,27 +27,35 @@ Picture Picture::Load(const QString &path)
         picture.status_ = GraphicsStatus::CannotOpen;
         return picture;
     }
-
-    // Set once: pictures are read on several threads.
-    static const bool limitSet = (QImageReader::setAllocationLimit(ReaderAllocationLimitMB), true);
-    Q_UNUSED(limitSet);
-    auto reader = std::make_unique<QImageReader>(path);
-    reader->setDecideFormatFromContent(true);
-    reader->setQuality(HighDecodeQuality);
-    const QByteArray format = reader->format();
-    if (!IsReadableFormat(format)) {
-        picture.status_ = format.isEmpty() ? StatusOfReadError(reader->error()) : GraphicsStatus::UnknownFormat;
+    FilePointer file(std::fopen(QFile::encodeName(path).constData(), "rb"));
+    if (!file) {
+        picture.status_ = errno == ENOENT ? GraphicsStatus::FileNotFound : GraphicsStatus::CannotOpen;
         return picture;
     }
-    const QSize size = reader->size();
-    if (size.width() <= 0 || size.height() <= 0) {
+    std::unique_ptr<PictureDecoder> decoder = DecoderFor(std::move(file));
+    if (!decoder) {
+        picture.status_ = GraphicsStatus::UnknownFormat;
+        return picture;
+    }
+    PictureHeader header;
+    const GraphicsStatus read = decoder->ReadHeader(header);
+    if (read != GraphicsStatus::Ok) {
+        picture.status_ = read;
+        return picture;
+    }
+    if (header.stored.width() <= 0 || header.stored.height() <= 0) {
         picture.status_ = GraphicsStatus::CorruptPicture;
         return picture;
     }
+    // Nothing larger is read, even shrinking: a few bytes of header can claim any size.
+    if (header.stored.width() > MaxBitmapSide || header.stored.height() > MaxBitmapSide) {
+        picture.status_ = GraphicsStatus::PictureTooLarge;
+        return picture;
+    }
 
-    picture.reader_ = std::move(reader);
-    picture.jpeg_ = format == "jpeg";
-    picture.size_ = size;
+    picture.decoder_ = std::move(decoder);
+    picture.orientation_ = header.orientation;
+    picture.size_ = UprightSize(header.stored, header.orientation);
     picture.status_ = GraphicsStatus::Ok;
     return picture;
 }
@@ -96,29 +66,25 @@ GraphicsStatus Picture::Decode(const QSize &size)
         return status_;
     if (!IsBitmapSizeAllowed(size.width(), size.height()))
         return GraphicsStatus::InvalidSize;
-    if (!reader_) // decoded before: a picture is read from its file once
+    if (!decoder_) // decoded before: a picture is read from its file once
         return pixels_.size() == size ? GraphicsStatus::Ok : GraphicsStatus::InvalidSize;
 
-    // Refuse before decoding what would not fit: a few bytes of header can claim any size.
-    const QSize decoded = jpeg_ ? JpegDecodeSize(size_, size) : size_;
-    if (!IsBitmapSizeAllowed(decoded.width(), decoded.height()))
-        return GraphicsStatus::PictureTooLarge;
-
-    // Readers without a shrinking decode of their own scale after reading, area-averaging too.
-    const QSize requested = jpeg_ ? decoded : size;
-    if (requested != size_)
-        reader_->setScaledSize(requested);
-    QImage image = reader_->read();
-    const GraphicsStatus readStatus = StatusOfReadError(reader_->error());
-    reader_.reset();
-    if (image.isNull()) {
-        status_ = readStatus;
-        return status_;
+    // Decoded in the stored orientation, shrunk on the way where it shrinks; turned upright after.
+    PixelRows rows(SwapsSides(orientation_) ? size.transposed() : size);
+    GraphicsStatus status = decoder_->Decode(rows);
+    QImage image;
+    if (status == GraphicsStatus::Ok)
+        status = rows.Finish(image);
+    decoder_.reset();
+    if (status != GraphicsStatus::Ok) {
+        // A read that failed leaves the picture unreadable; a refused size is the caller's to change.
+        if (status != GraphicsStatus::PictureTooLarge && status != GraphicsStatus::OutOfMemory)
+            status_ = status;
+        return status;
     }
 
-    const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    if (image.format() != format)
-        image.convertTo(format);
+    image = TurnUpright(std::move(image), orientation_);
+    // Enlarging, or shrinking in one direction only, is left to Qt's smooth scaling.
     if (image.size() != size)
         image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (image.isNull())

@@ -8,11 +8,12 @@
 
 #include <memory>
 
-class QImageReader;
+class PictureDecoder;
 
 // A JPG, GIF, PNG or BMP picture file, recognised by its content. Loading
-// reads only the header; the pixels are decoded at the size they are drawn,
-// which lets JPEGs shrink while they decode.
+// reads only the header; the pixels are decoded at the size they are drawn:
+// JPEGs shrink while they decode, the others shrink row by row as they are
+// read, so memory follows the output. Pixels come out in sRGB and upright.
 class Picture
 {
 public:
@@ -23,7 +24,8 @@ public:
     ~Picture();
 
     GraphicsStatus Status() const { return status_; }
-    // The natural size in pixels; 0 x 0 when the picture did not load.
+    // The natural size in pixels, upright as its EXIF orientation says; 0 x 0
+    // when the picture did not load.
     int Width() const { return size_.width(); }
     int Height() const { return size_.height(); }
 
@@ -39,9 +41,9 @@ public:
 private:
     Picture();
 
-    std::unique_ptr<QImageReader> reader_;
+    std::unique_ptr<PictureDecoder> decoder_;
     GraphicsStatus status_;
     QSize size_;
-    bool jpeg_ = false;
+    int orientation_ = 1;
     QImage pixels_;
 };
