@@ -63,6 +63,7 @@ void BmpDecoder::Channel::Set(quint32 fieldMask)
 {
     mask = fieldMask;
     shift = 0;
+    maximum = 0;
     levels.clear();
     if (!mask)
         return;
@@ -78,10 +79,10 @@ void BmpDecoder::Channel::Set(quint32 fieldMask)
 
 uchar BmpDecoder::Channel::Level(quint32 pixel) const
 {
+    // A channel without a field reads as 0.
+    if (!mask)
+        return 0;
     const quint64 value = (pixel & mask) >> shift;
-    // A field with gaps in its mask can give values past its maximum.
-    if (value > maximum)
-        return 255;
     return levels.empty() ? uchar((value * 255 + maximum / 2) / maximum) : levels[std::size_t(value)];
 }
 

@@ -1,0 +1,41 @@
+// Prints, for each picture file named, a digest of its pixels decoded at its
+// natural size and at a third of it, or the status of the read. Used to show
+// that what a decoder produces depends on the file alone.
+#include "platform/Picture.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+QByteArray Digest(const QString &path, bool shrink)
+{
+    Picture picture = Picture::Load(path);
+    if (picture.Status() != GraphicsStatus::Ok)
+        return "status " + QByteArray::number(StatusCode(picture.Status()));
+    const QSize natural(picture.Width(), picture.Height());
+    const QSize size = shrink ? QSize(std::max(1, natural.width() / 3), std::max(1, natural.height() / 3)) : natural;
+    const GraphicsStatus status = picture.Decode(size);
+    if (status != GraphicsStatus::Ok)
+        return "status " + QByteArray::number(StatusCode(status));
+    const QImage &pixels = picture.Pixels();
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (int y = 0; y < pixels.height(); ++y)
+        hash.addData(QByteArrayView(reinterpret_cast<const char *>(pixels.constScanLine(y)), pixels.width() * 4));
+    return QByteArray::number(pixels.format()) + " " + hash.result().toHex();
+}
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    const QStringList paths = application.arguments().mid(1);
+    for (const QString &path : paths) {
+        for (bool shrink : {false, true})
+            std::printf("%s %d %s\n", qPrintable(path), int(shrink), Digest(path, shrink).constData());
+    }
+    return 0;
+}

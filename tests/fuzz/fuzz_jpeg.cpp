@@ -1,0 +1,7 @@
+#include "platform/decode/JpegDecoder.h"
+#include "tests/fuzz/FuzzDecode.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    return FuzzDecode<JpegDecoder>(data, size);
+}
