@@ -101,6 +101,24 @@ largest_file=$(echo "$largest" | awk '{ print $3 }')
 preview_ms=$("$bench" --render-only 15 --width 214 "$largest_file" 2>/dev/null | awk '{ print $2 }')
 full_ms=$("$bench" --render-only 5 --width "$largest_width" "$largest_file" 2>/dev/null | awk '{ print $2 }')
 
+# Memory follows the output: a 20000 x 20000 PNG and a 16384 x 16384 JPEG, tiled by vips
+# (which streams them) from a corner of the largest photo, made 600 wide by Imbrivo and vipsthumbnail.
+vips crop "$largest_file" "$work/tile.png" 0 0 250 250
+vips replicate "$work/tile.png" "$work/huge.png[compression=1]" 80 80
+vips crop "$largest_file" "$work/tile.jpg" 0 0 256 256
+vips replicate "$work/tile.jpg" "$work/huge.jpg[Q=85]" 64 64
+# huge EXTENSION TOOL: "seconds peak-MB" of one 600-wide run on the huge picture.
+huge() {
+    local dir=$work/out/huge-$2-$1
+    mkdir -p "$dir"
+    if [ "$2" = imbrivo ]; then
+        /usr/bin/time -f '%e %M' -o "$work/time" "$bench" --out "$dir" --width 600 "$work/huge.$1" >/dev/null 2>&1
+    else
+        /usr/bin/time -f '%e %M' -o "$work/time" vipsthumbnail --size 600x -o "$dir/%s.jpg[Q=80]" "$work/huge.$1"
+    fi
+    awk '{ printf "%.2f s, peak %.0f MB", $1, $2 / 1024 }' "$work/time"
+}
+
 cpu=$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)
 echo
 echo "Machine: $(nproc) cores, $cpu"
@@ -122,6 +140,11 @@ printf 'Everything on (border, picture and text watermark): %.2f s, %s x the pla
     "$(echo "scale=2; $(wall everything) / $ours_wall" | bc -l | sed 's/^\./0./')"
 printf 'Preview of the largest picture (%s px wide): %s ms to compose at 214 px, %s ms at full size\n' \
     "$largest_width" "$preview_ms" "$full_ms"
+for ext in png jpg; do
+    printf '%s x %s %s at 600 wide: Imbrivo %s; vipsthumbnail %s\n' \
+        "$(vipsheader -f width "$work/huge.$ext")" "$(vipsheader -f height "$work/huge.$ext")" "${ext^^}" \
+        "$(huge $ext imbrivo)" "$(huge $ext vipsthumbnail)"
+done
 echo
 echo "PSNR against ImageMagick's Lanczos shrink (dB): mean / worst"
 printf '| %-16s | %20s | %20s |\n' tool "all pictures" "opaque pictures"

@@ -180,7 +180,9 @@ GraphicsStatus JpegDecoder::Decode(PixelRows &rows)
     // A progressive picture is held whole as coefficients before any row comes out.
     if (info->progressive_mode && !IsBitmapSizeAllowed(stored.width(), stored.height()))
         return GraphicsStatus::PictureTooLarge;
-    info->buffered_image = info->progressive_mode && info->scale_num < 8;
+    // Stopping early pays only where the scaled IDCT leaves coefficients unread.
+    const unsigned scale = info->scale_num;
+    info->buffered_image = info->progressive_mode && scale != 2 && scale != 4 && scale != 8;
 
     jpeg_start_decompress(info);
     if (info->buffered_image) {

@@ -50,11 +50,13 @@ void PixelRows::AddRow(const void *row)
     if (rows_ >= size_.height() || !converter_)
         return;
     converter_->Convert(row, row_.data(), size_.width());
-    for (quint32 &p : row_) {
-        if (p < 0xFF000000u) {
-            translucent_ = true;
+    quint32 opaque = 0xFF000000u;
+    for (const quint32 p : row_)
+        opaque &= p;
+    if (opaque != 0xFF000000u) {
+        translucent_ = true;
+        for (quint32 &p : row_)
             p = Premultiplied(p);
-        }
     }
     Store(row_.data());
     ++rows_;

@@ -45,7 +45,9 @@ PngDecoder::~PngDecoder()
 
 GraphicsStatus PngDecoder::ReadHeader(PictureHeader &header)
 {
-    context_ = spng_ctx_new(0);
+    // Every byte of the compressed data is under a chunk CRC, which is checked; zlib's
+    // Adler-32 over the inflated data would check it again at a fifth of the decoding time.
+    context_ = spng_ctx_new(SPNG_CTX_IGNORE_ADLER32);
     if (!context_)
         return GraphicsStatus::OutOfMemory;
     if (spng_set_png_file(context_, file_.get()) != 0 ||

@@ -53,13 +53,17 @@ void RowShrinker::AddRow(const quint32 *pixels)
         for (int k = 0; k < 4; ++k)
             sum[k] = c[k] * span.firstWeight;
         if (span.last != span.first) {
+            // Whole pixels add up exactly in integers: at most 32767 of 255.
+            quint32 whole[4] = {0, 0, 0, 0};
             for (int x = span.first + 1; x < span.last; ++x) {
                 const quint32 p = pixels[x];
-                sum[0] += float(p & 0xFF);
-                sum[1] += float((p >> 8) & 0xFF);
-                sum[2] += float((p >> 16) & 0xFF);
-                sum[3] += float(p >> 24);
+                whole[0] += p & 0xFF;
+                whole[1] += (p >> 8) & 0xFF;
+                whole[2] += (p >> 16) & 0xFF;
+                whole[3] += p >> 24;
             }
+            for (int k = 0; k < 4; ++k)
+                sum[k] += float(whole[k]);
             channels(pixels[span.last], c);
             for (int k = 0; k < 4; ++k)
                 sum[k] += c[k] * span.lastWeight;
