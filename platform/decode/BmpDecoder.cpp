@@ -245,8 +245,8 @@ GraphicsStatus BmpDecoder::DecodeUncompressed(PixelRows &rows)
             case 2:
             case 4: {
                 const int bit = x * bitsPerPixel_;
-                const unsigned index = (bytes[std::size_t(bit / 8)] >> (8 - bitsPerPixel_ - bit % 8)) &
-                                       ((1u << bitsPerPixel_) - 1);
+                const unsigned index =
+                    (bytes[std::size_t(bit / 8)] >> (8 - bitsPerPixel_ - bit % 8)) & ((1u << bitsPerPixel_) - 1);
                 pixel = PaletteColor(index);
                 break;
             }
@@ -259,7 +259,8 @@ GraphicsStatus BmpDecoder::DecodeUncompressed(PixelRows &rows)
                 break;
             }
             default: {
-                const quint32 value = bitsPerPixel_ == 16 ? U16(&bytes[std::size_t(x) * 2]) : U32(&bytes[std::size_t(x) * 4]);
+                const quint32 value =
+                    bitsPerPixel_ == 16 ? U16(&bytes[std::size_t(x) * 2]) : U32(&bytes[std::size_t(x) * 4]);
                 const quint32 a = alpha ? channels_[3].Level(value) : 255;
                 pixel = (a << 24) | (quint32(channels_[0].Level(value)) << 16) |
                         (quint32(channels_[1].Level(value)) << 8) | channels_[2].Level(value);

@@ -23,7 +23,8 @@ public:
     GraphicsStatus Decode(PixelRows &rows) override;
 
 private:
-    struct Channel {
+    struct Channel
+    {
         quint32 mask = 0;
         int shift = 0;
         std::vector<uchar> levels; // value -> 8-bit level, for fields of up to 16 bits

@@ -20,12 +20,21 @@ constexpr int MaxScans = 1000;
 constexpr long MaxJpegMemory = 1024L * 1024 * 1024;
 
 // Zigzag position of each coefficient in natural (row-major) order.
-constexpr int Zigzag[64] = {0,  1,  5,  6,  14, 15, 27, 28, 2,  4,  7,  13, 16, 26, 29, 42,
-                            3,  8,  12, 17, 25, 30, 41, 43, 9,  11, 18, 24, 31, 40, 44, 53,
-                            10, 19, 23, 32, 39, 45, 52, 54, 20, 22, 33, 38, 46, 51, 55, 60,
-                            21, 34, 37, 47, 50, 56, 59, 61, 35, 36, 48, 49, 57, 58, 62, 63};
+// clang-format off
+constexpr int Zigzag[64] = {
+     0,  1,  5,  6, 14, 15, 27, 28,
+     2,  4,  7, 13, 16, 26, 29, 42,
+     3,  8, 12, 17, 25, 30, 41, 43,
+     9, 11, 18, 24, 31, 40, 44, 53,
+    10, 19, 23, 32, 39, 45, 52, 54,
+    20, 22, 33, 38, 46, 51, 55, 60,
+    21, 34, 37, 47, 50, 56, 59, 61,
+    35, 36, 48, 49, 57, 58, 62, 63,
+};
+// clang-format on
 
-struct Errors {
+struct Errors
+{
     jpeg_error_mgr manager; // first, so that libjpeg's pointer to it is a pointer to Errors
     std::jmp_buf jump;
     bool dataLost;
@@ -103,7 +112,8 @@ bool HasNeededCoefficients(j_decompress_ptr info)
 }
 }
 
-struct JpegDecoder::State {
+struct JpegDecoder::State
+{
     jpeg_decompress_struct info;
     Errors errors;
     jpeg_progress_mgr progress;
@@ -201,7 +211,7 @@ GraphicsStatus JpegDecoder::Decode(PixelRows &rows)
         return GraphicsStatus::CorruptPicture;
 
     // Adobe's programs store CMYK inverted and mark their files with an APP14 marker.
-    const RowFormat format = !cmyk ? RowFormat::Argb32
+    const RowFormat format = !cmyk                    ? RowFormat::Argb32
                              : info->saw_Adobe_marker ? RowFormat::InvertedCmyk8
                                                       : RowFormat::Cmyk8;
     const GraphicsStatus begun =
@@ -209,7 +219,7 @@ GraphicsStatus JpegDecoder::Decode(PixelRows &rows)
     if (begun != GraphicsStatus::Ok)
         return begun;
     JSAMPARRAY row = (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE,
-                                                 info->output_width * JDIMENSION(info->output_components), 1);
+                                                info->output_width * JDIMENSION(info->output_components), 1);
     while (info->output_scanline < info->output_height) {
         if (jpeg_read_scanlines(info, row, 1) != 1)
             return GraphicsStatus::CorruptPicture;

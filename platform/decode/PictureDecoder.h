@@ -10,7 +10,8 @@
 class PixelRows;
 
 // What a picture file tells before its pixels.
-struct PictureHeader {
+struct PictureHeader
+{
     QSize stored;        // the size its rows are stored at
     int orientation = 1; // EXIF orientation
 };
@@ -29,7 +30,8 @@ public:
     virtual GraphicsStatus Decode(PixelRows &rows) = 0;
 };
 
-struct FileCloser {
+struct FileCloser
+{
     void operator()(std::FILE *file) const { std::fclose(file); }
 };
 using FilePointer = std::unique_ptr<std::FILE, FileCloser>;

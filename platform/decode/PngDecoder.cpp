@@ -77,8 +77,7 @@ GraphicsStatus PngDecoder::Decode(PixelRows &rows)
 
     if (ihdr.interlace_method != SPNG_INTERLACE_NONE) {
         // Interlaced rows come pass by pass: the picture is held whole before it is handed on.
-        if (!IsBitmapSizeAllowed(size.width(), size.height()) ||
-            qint64(rowBytes) * size.height() > MaxBitmapPixels * 4)
+        if (!IsBitmapSizeAllowed(size.width(), size.height()) || qint64(rowBytes) * size.height() > MaxBitmapPixels * 4)
             return GraphicsStatus::PictureTooLarge;
         std::vector<unsigned char> image;
         try {

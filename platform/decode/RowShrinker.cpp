@@ -99,8 +99,8 @@ void RowShrinker::EmitRow()
 {
     if (outputRow_ >= target_.height())
         return;
-    const double scale = double(target_.width()) * double(target_.height()) /
-                         (double(source_.width()) * double(source_.height()));
+    const double scale =
+        double(target_.width()) * double(target_.height()) / (double(source_.width()) * double(source_.height()));
     quint32 *out = reinterpret_cast<quint32 *>(result_.scanLine(outputRow_));
     for (int i = 0; i < target_.width(); ++i) {
         const double *s = &band_[std::size_t(i) * 4];

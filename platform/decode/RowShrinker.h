@@ -23,7 +23,8 @@ public:
     QImage TakeResult() { return std::move(result_); }
 
 private:
-    struct Span {
+    struct Span
+    {
         int first;
         int last;
         float firstWeight;
