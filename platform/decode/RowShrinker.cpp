@@ -1,7 +1,6 @@
 #include "platform/decode/RowShrinker.h"
 
 #include <algorithm>
-#include <cmath>
 
 RowShrinker::RowShrinker(const QSize &source, const QSize &target) : source_(source), target_(target) {}
 
@@ -104,7 +103,8 @@ void RowShrinker::EmitRow()
     quint32 *out = reinterpret_cast<quint32 *>(result_.scanLine(outputRow_));
     for (int i = 0; i < target_.width(); ++i) {
         const double *s = &band_[std::size_t(i) * 4];
-        const auto level = [&](int k) { return std::clamp(int(std::lround(s[k] * scale)), 0, 255); };
+        // Sums are never negative: adding a half rounds.
+        const auto level = [&](int k) { return std::min(int(s[k] * scale + 0.5), 255); };
         const int a = level(3);
         const int r = std::min(level(2), a);
         const int g = std::min(level(1), a);
