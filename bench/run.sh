@@ -66,8 +66,11 @@ wall() { awk -v n="$1" '$1 == n { print $2 }' "$work/times" | median; }
 memory() { awk -v n="$1" '$1 == n { print $3 }' "$work/times" | median; }
 
 # Quality: PSNR of every output against ImageMagick's Lanczos shrink of the
-# full-size decode, kept as PNG, with transparency shown on white as Imbrivo
-# shows it. Sizes that differ by a rounding are compared on their common part.
+# full-size decode, kept as 16-bit PNG, with transparency shown on white as
+# Imbrivo shows it. (Kept at 8 bits, ImageMagick's rounding leaves the
+# reference half a level darker than the picture on average, which favours
+# shrinks that truncate.) Sizes that differ by a rounding are compared on
+# their common part.
 mkdir -p "$work/ref" "$work/cmp"
 psnr() {
     local out=$1 ref=$2
@@ -84,7 +87,7 @@ for i in "${!corpus[@]}"; do
     picture=${corpus[$i]}
     base=$(basename "${picture%.*}")
     ref=$work/ref/$base.png
-    convert "$picture[0]" -background white -alpha remove -alpha off -filter Lanczos -resize 600x "$ref"
+    convert "$picture[0]" -background white -alpha remove -alpha off -filter Lanczos -resize 600x -depth 16 "$ref"
     opaque=$(identify -format '%[opaque]' "$picture[0]")
     printf '%s %s %s %s %s %s\n' "$base" "$opaque" \
         "$(psnr "$work/out/imbrivo/$(printf 'QZPic%04d' "$i").jpg" "$ref")" \

@@ -19,20 +19,6 @@ constexpr int MaxScans = 1000;
 // libjpeg keeps a progressive picture's coefficients whole; that much and no more may be allocated.
 constexpr long MaxJpegMemory = 1024L * 1024 * 1024;
 
-// Zigzag position of each coefficient in natural (row-major) order.
-// clang-format off
-constexpr int Zigzag[64] = {
-     0,  1,  5,  6, 14, 15, 27, 28,
-     2,  4,  7, 13, 16, 26, 29, 42,
-     3,  8, 12, 17, 25, 30, 41, 43,
-     9, 11, 18, 24, 31, 40, 44, 53,
-    10, 19, 23, 32, 39, 45, 52, 54,
-    20, 22, 33, 38, 46, 51, 55, 60,
-    21, 34, 37, 47, 50, 56, 59, 61,
-    35, 36, 48, 49, 57, 58, 62, 63,
-};
-// clang-format on
-
 struct Errors
 {
     jpeg_error_mgr manager; // first, so that libjpeg's pointer to it is a pointer to Errors
@@ -71,11 +57,13 @@ void LimitScans(j_common_ptr info)
         Fail(info);
 }
 
-// The smallest M of M/8 that leaves at least twice the wanted size, for the
-// area-averaging shrink that follows.
+// The smallest of 1/8, 1/4 and 1/2 that leaves at least twice the wanted
+// size, for the area-averaging shrink that follows; else the whole size. The
+// 3-, 5-, 6- and 7-point IDCTs in between cost up to 1 dB against a full
+// decode shrunk, on photos.
 int ScaleNumerator(const QSize &stored, const QSize &wanted)
 {
-    for (int m = 1; m < 8; ++m) {
+    for (int m : {1, 2, 4}) {
         const qint64 w = (qint64(stored.width()) * m + 7) / 8;
         const qint64 h = (qint64(stored.height()) * m + 7) / 8;
         if (w >= 2 * qint64(wanted.width()) && h >= 2 * qint64(wanted.height()))
@@ -84,29 +72,16 @@ int ScaleNumerator(const QSize &stored, const QSize &wanted)
     return 8;
 }
 
-// Whether a progressive picture's scans so far give what the scaled IDCT
-// reads. At 1/8 a block is one pixel, its DC value, and the first DC scan
-// gives it. The 3-, 5-, 6- and 7-point IDCTs read the upper-left coefficients
-// of their size; the others read nearly all.
-bool HasNeededCoefficients(j_decompress_ptr info)
+// Whether a progressive picture's scans so far give what an 1/8 decode
+// reads: a block is one pixel there, its DC value, and the first DC scan gives
+// it (chroma decoded at 2x2 by libjpeg, from its DC too).
+bool HasDcValues(j_decompress_ptr info)
 {
     if (!info->coef_bits)
         return false;
     for (int c = 0; c < info->num_components; ++c) {
-        const int *bits = info->coef_bits[c];
-        if (info->scale_num == 1) {
-            if (bits[0] < 0)
-                return false;
-            continue;
-        }
-        const int size = info->comp_info[c].DCT_scaled_size;
-        const int used = (size == 3 || size == 5 || size == 6 || size == 7) ? size : 8;
-        for (int row = 0; row < used; ++row) {
-            for (int column = 0; column < used; ++column) {
-                if (bits[Zigzag[row * 8 + column]] != 0)
-                    return false;
-            }
-        }
+        if (info->coef_bits[c][0] < 0)
+            return false;
     }
     return true;
 }
@@ -190,9 +165,8 @@ GraphicsStatus JpegDecoder::Decode(PixelRows &rows)
     // A progressive picture is held whole as coefficients before any row comes out.
     if (info->progressive_mode && !IsBitmapSizeAllowed(stored.width(), stored.height()))
         return GraphicsStatus::PictureTooLarge;
-    // Stopping early pays only where the scaled IDCT leaves coefficients unread.
-    const unsigned scale = info->scale_num;
-    info->buffered_image = info->progressive_mode && scale != 2 && scale != 4 && scale != 8;
+    // At 1/8 a progressive picture is read only up to its DC values; the other scales read nearly all.
+    info->buffered_image = info->progressive_mode && info->scale_num == 1;
 
     jpeg_start_decompress(info);
     if (info->buffered_image) {
@@ -200,10 +174,10 @@ GraphicsStatus JpegDecoder::Decode(PixelRows &rows)
             const int event = jpeg_consume_input(info);
             if (event == JPEG_REACHED_EOI || event == JPEG_SUSPENDED || info->input_scan_number > MaxScans)
                 break;
-            if (event == JPEG_SCAN_COMPLETED && HasNeededCoefficients(info))
+            if (event == JPEG_SCAN_COMPLETED && HasDcValues(info))
                 break;
         }
-        if (info->input_scan_number > MaxScans || (!HasNeededCoefficients(info) && !jpeg_input_complete(info)))
+        if (info->input_scan_number > MaxScans || (!HasDcValues(info) && !jpeg_input_complete(info)))
             return GraphicsStatus::CorruptPicture;
         jpeg_start_output(info, info->input_scan_number);
     }
