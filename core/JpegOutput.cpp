@@ -1,6 +1,6 @@
 #include "core/JpegOutput.h"
 
-#include "platform/JpegFile.h"
+#include "platform/PictureFiles.h"
 
 QString OutputFileName(const QString &folder, const QString &prefix, int index)
 {

@@ -8,7 +8,7 @@
 #include "core/SourcePicture.h"
 #include "core/ViewerLauncher.h"
 #include "joblist/CurrentEntry.h"
-#include "platform/BmpFile.h"
+#include "platform/PictureFiles.h"
 #include "platform/Picture.h"
 #include "platform/ProgramFolder.h"
 #include "platform/StatusLine.h"
@@ -72,18 +72,17 @@ void LivePreview::lstFile_Click()
     }
     form_.imgM->setGeometry(fitted);
     form_.imgM->setScaledContents(true);
-    if (source.failure == SourcePicture::Failure::None)
-        form_.imgM->setPixmap(QPixmap::fromImage(source.picture.Pixels()));
     form_.imgM->show();
 
     // Composed at the displayed width; the size boxes keep the picture's own size.
+    // Should that fail, the preview shows the picture as it was read.
+    const QImage read = source.picture.Pixels();
     auto request = ReadRequest(form_, settings_, path);
-    if (!request) {
-        status_.ShowStatus(PreviewFailureText);
-        return;
-    }
-    request->width = fitted.width();
-    if (!composer_.ComposeImage(*request, std::move(source))) {
+    if (request)
+        request->width = fitted.width();
+    if (!request || !composer_.ComposeImage(*request, std::move(source))) {
+        if (!read.isNull())
+            form_.imgM->setPixmap(QPixmap::fromImage(read));
         status_.ShowStatus(PreviewFailureText);
         return;
     }

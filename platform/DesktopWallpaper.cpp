@@ -8,59 +8,23 @@
 #include <QUrl>
 
 namespace {
-// The picture-options value of GNOME, Cinnamon and MATE.
-QString GnomeOption(WallpaperStyle style)
+// What each desktop calls a style, in the order of WallpaperStyle: tiled, stretched, centred.
+struct StyleNames
 {
-    switch (style) {
-    case WallpaperStyle::Tiled:
-        return QStringLiteral("wallpaper");
-    case WallpaperStyle::Stretched:
-        return QStringLiteral("stretched");
-    case WallpaperStyle::Centred:
-        break;
-    }
-    return QStringLiteral("centered");
-}
+    const char *gnome; // picture-options of GNOME, Cinnamon and MATE
+    int xfce;          // xfdesktop's image-style
+    int plasma;        // FillMode of Plasma's image wallpaper (6 pads: centred)
+    const char *lxqt;  // pcmanfm-qt's wallpaper mode
+};
+constexpr StyleNames StyleTable[] = {
+    {"wallpaper", 2, 3, "tile"},
+    {"stretched", 3, 0, "stretch"},
+    {"centered", 1, 6, "center"},
+};
 
-// xfdesktop's image-style: 1 centred, 2 tiled, 3 stretched.
-int XfceStyle(WallpaperStyle style)
+const StyleNames &NamesOf(WallpaperStyle style)
 {
-    switch (style) {
-    case WallpaperStyle::Tiled:
-        return 2;
-    case WallpaperStyle::Stretched:
-        return 3;
-    case WallpaperStyle::Centred:
-        break;
-    }
-    return 1;
-}
-
-// The image wallpaper's FillMode in Plasma: 3 tile, 0 stretch, 6 pad (centred).
-int PlasmaFillMode(WallpaperStyle style)
-{
-    switch (style) {
-    case WallpaperStyle::Tiled:
-        return 3;
-    case WallpaperStyle::Stretched:
-        return 0;
-    case WallpaperStyle::Centred:
-        break;
-    }
-    return 6;
-}
-
-QString LxqtMode(WallpaperStyle style)
-{
-    switch (style) {
-    case WallpaperStyle::Tiled:
-        return QStringLiteral("tile");
-    case WallpaperStyle::Stretched:
-        return QStringLiteral("stretch");
-    case WallpaperStyle::Centred:
-        break;
-    }
-    return QStringLiteral("center");
+    return StyleTable[int(style)];
 }
 
 QString FileUri(const QString &path)
@@ -126,8 +90,8 @@ bool DesktopWallpaper::SetWallpaper(const QString &path, int style)
 bool DesktopWallpaper::SetGnome(const QString &schema, const QString &path, WallpaperStyle style)
 {
     const QString gsettings = QStringLiteral("gsettings");
-    if (!runner_.Run(gsettings, {"set", schema, "picture-options", GnomeOption(style)}).ok
-        || !runner_.Run(gsettings, {"set", schema, "picture-uri", FileUri(path)}).ok)
+    if (!runner_.Run(gsettings, {"set", schema, "picture-options", QString::fromLatin1(NamesOf(style).gnome)}).ok ||
+        !runner_.Run(gsettings, {"set", schema, "picture-uri", FileUri(path)}).ok)
         return false;
     // GNOME shows this one with a dark style; older versions lack the key.
     if (schema == QLatin1String("org.gnome.desktop.background"))
@@ -139,8 +103,8 @@ bool DesktopWallpaper::SetMate(const QString &path, WallpaperStyle style)
 {
     const QString gsettings = QStringLiteral("gsettings");
     const QString schema = QStringLiteral("org.mate.background");
-    return runner_.Run(gsettings, {"set", schema, "picture-options", GnomeOption(style)}).ok
-           && runner_.Run(gsettings, {"set", schema, "picture-filename", path}).ok;
+    return runner_.Run(gsettings, {"set", schema, "picture-options", QString::fromLatin1(NamesOf(style).gnome)}).ok &&
+           runner_.Run(gsettings, {"set", schema, "picture-filename", path}).ok;
 }
 
 bool DesktopWallpaper::SetXfce(const QString &path, WallpaperStyle style)
@@ -161,9 +125,9 @@ bool DesktopWallpaper::SetXfce(const QString &path, WallpaperStyle style)
     bool set = true;
     for (const QString &image : images) {
         const QString styleProperty = image.left(image.size() - int(qstrlen("last-image"))) + "image-style";
-        const QString styleValue = QString::number(XfceStyle(style));
-        if (!runner_.Run(xfconf, {"-c", XfceChannel, "-p", styleProperty, "-n", "-t", "int", "-s", styleValue}).ok
-            || !runner_.Run(xfconf, {"-c", XfceChannel, "-p", image, "-n", "-t", "string", "-s", path}).ok)
+        const QString styleValue = QString::number(NamesOf(style).xfce);
+        if (!runner_.Run(xfconf, {"-c", XfceChannel, "-p", styleProperty, "-n", "-t", "int", "-s", styleValue}).ok ||
+            !runner_.Run(xfconf, {"-c", XfceChannel, "-p", image, "-n", "-t", "string", "-s", path}).ok)
             set = false;
     }
     return set;
@@ -180,7 +144,7 @@ bool DesktopWallpaper::SetPlasma(const QString &path, WallpaperStyle style)
                                           " d.writeConfig(\"FillMode\", %2);"
                                           "}")
                                .arg(ScriptString(FileUri(path)))
-                               .arg(PlasmaFillMode(style));
+                               .arg(NamesOf(style).plasma);
     return runner_
         .Run(QStringLiteral("dbus-send"), {"--session", "--print-reply", "--dest=org.kde.plasmashell", "/PlasmaShell",
                                            "org.kde.PlasmaShell.evaluateScript", "string:" + script})
@@ -190,15 +154,16 @@ bool DesktopWallpaper::SetPlasma(const QString &path, WallpaperStyle style)
 bool DesktopWallpaper::SetLxqt(const QString &path, WallpaperStyle style)
 {
     return runner_
-        .Run(QStringLiteral("pcmanfm-qt"), {"--set-wallpaper=" + path, "--wallpaper-mode=" + LxqtMode(style)})
+        .Run(QStringLiteral("pcmanfm-qt"),
+             {"--set-wallpaper=" + path, "--wallpaper-mode=" + QString::fromLatin1(NamesOf(style).lxqt)})
         .ok;
 }
 
 bool DesktopWallpaper::SetRootWindow(const QString &path, WallpaperStyle style)
 {
     Picture picture = Picture::Load(path);
-    if (picture.Status() != GraphicsStatus::Ok
-        || picture.Decode(QSize(picture.Width(), picture.Height())) != GraphicsStatus::Ok)
+    if (picture.Status() != GraphicsStatus::Ok ||
+        picture.Decode(QSize(picture.Width(), picture.Height())) != GraphicsStatus::Ok)
         return false;
     return PaintRootWindow(picture.Pixels(), style);
 }

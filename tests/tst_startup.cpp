@@ -24,24 +24,15 @@
 namespace {
 // The main window of a program installed under root/usr/bin, with the
 // user's folders under root/cache, root/pictures and root/data.
-struct InstalledWindow
+struct InstalledWindow : FakeDesktop
 {
     explicit InstalledWindow(const QString &root)
-        : folder(LocateProgramFolders(root + "/usr/bin", {root + "/cache", root + "/pictures", root + "/data"})),
-          wallpaper(root + "/data/KRPIC.bmp"),
-          platform{messages, folder, screen, specialFolders, clipboard, beeper, wallpaper, browser},
+        : FakeDesktop(
+              FakeProgramFolder(LocateProgramFolders(root + "/usr/bin", {root + "/cache", root + "/pictures", root + "/data"})),
+              root + "/data/KRPIC.bmp"),
           window(settings, platform)
     {}
 
-    FakeMessageBoxes messages;
-    FakeProgramFolder folder;
-    FakeScreenMetrics screen;
-    FakeSpecialFolders specialFolders;
-    FakeClipboard clipboard;
-    FakeBeeper beeper;
-    FakeWallpaper wallpaper;
-    FakeWebBrowser browser;
-    Platform platform;
     JobSettings settings;
     MainWindow window;
 };

@@ -5,6 +5,7 @@
 #include "platform/Beeper.h"
 #include "platform/Clipboard.h"
 #include "platform/Picture.h"
+#include "platform/PictureFiles.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Wallpaper.h"
 #include "viewer/ClosedHandCursor.h"
@@ -13,24 +14,17 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageWriter>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
-#include <QSaveFile>
 #include <QScreen>
 
 namespace {
-// Writes picture to path as a BMP file, whole or not at all.
+// Writes picture to path as a BMP file without transparency, whole or not at all.
 bool SaveBitmap(const QImage &picture, const QString &path)
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, "bmp");
-    return writer.write(picture.convertToFormat(QImage::Format_RGB32)) && file.commit();
+    return QDir().mkpath(QFileInfo(path).absolutePath()) &&
+           WriteBmpFile(picture.convertToFormat(QImage::Format_RGB32), path) == GraphicsStatus::Ok;
 }
 }
 
@@ -76,8 +70,7 @@ ViewerDialog::ViewerDialog(const JobSettings &settings, const Platform &platform
     connect(ui_.mImgClose, &QAction::triggered, this, [this] { mImgClose_Click(); });
     connect(ui_.Image1, &PictureView::mousePressed, this, &ViewerDialog::Image1_MouseDown);
     connect(ui_.Image1, &PictureView::mouseMoved, this, &ViewerDialog::Image1_MouseMove);
-    connect(ui_.Image1, &PictureView::mouseReleased, this,
-            [this](Qt::MouseButton button) { Image1_MouseUp(button); });
+    connect(ui_.Image1, &PictureView::mouseReleased, this, [this](Qt::MouseButton button) { Image1_MouseUp(button); });
     connect(ui_.Image1, &PictureView::doubleClicked, this, &ViewerDialog::Image1_DblClick);
 }
 

@@ -2,15 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "core/JobSettings.h"
-#include "platform/Platform.h"
-#include "tests/fakes/FakeBeeper.h"
-#include "tests/fakes/FakeClipboard.h"
-#include "tests/fakes/FakeMessageBoxes.h"
-#include "tests/fakes/FakeProgramFolder.h"
-#include "tests/fakes/FakeScreenMetrics.h"
-#include "tests/fakes/FakeSpecialFolders.h"
-#include "tests/fakes/FakeWallpaper.h"
-#include "tests/fakes/FakeWebBrowser.h"
+#include "tests/support/FakeDesktop.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,13 +11,18 @@
 #include <functional>
 #include <memory>
 
+// A temporary folder, made before the fakes that live in it.
+struct TemporaryFolder
+{
+    QTemporaryDir dir;
+};
+
 // The main window started on a program folder of its own, which holds the
 // given bk/bk.ini (none when bkIni is null).
-struct StartedWindow
+struct StartedWindow : TemporaryFolder, FakeDesktop
 {
     explicit StartedWindow(const QByteArray *bkIni, const std::function<void(QDir)> &prepare = {})
-        : folder(dir.path()), wallpaper(dir.filePath("appdata/KRPIC.bmp")),
-          platform{messages, folder, screen, specialFolders, clipboard, beeper, wallpaper, browser}
+        : FakeDesktop(FakeProgramFolder(dir.path()), dir.filePath("appdata/KRPIC.bmp"))
     {
         QDir programFolder(dir.path());
         if (bkIni) {
@@ -39,16 +36,6 @@ struct StartedWindow
         window = std::make_unique<MainWindow>(settings, platform);
     }
 
-    QTemporaryDir dir;
-    FakeMessageBoxes messages;
-    FakeProgramFolder folder;
-    FakeScreenMetrics screen;
-    FakeSpecialFolders specialFolders;
-    FakeClipboard clipboard;
-    FakeBeeper beeper;
-    FakeWallpaper wallpaper;
-    FakeWebBrowser browser;
-    Platform platform;
     JobSettings settings;
     std::unique_ptr<MainWindow> window;
 };

@@ -1,10 +1,13 @@
-#include "platform/JpegFile.h"
+#include "platform/PictureFiles.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <QImageWriter>
 #include <QSaveFile>
 
-GraphicsStatus WriteJpegFile(const QImage &picture, const QString &path, int quality)
+namespace {
+// quality -1 leaves the format's own default.
+GraphicsStatus WritePictureFile(const QImage &picture, const QString &path, const char *format, int quality)
 {
     if (picture.isNull())
         return GraphicsStatus::InvalidSize;
@@ -13,7 +16,7 @@ GraphicsStatus WriteJpegFile(const QImage &picture, const QString &path, int qua
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
+    QImageWriter writer(&buffer, format);
     writer.setQuality(quality);
     if (!writer.write(picture))
         return GraphicsStatus::WriteFailed;
@@ -23,4 +26,15 @@ GraphicsStatus WriteJpegFile(const QImage &picture, const QString &path, int qua
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
         return GraphicsStatus::WriteFailed;
     return file.commit() ? GraphicsStatus::Ok : GraphicsStatus::WriteFailed;
+}
+}
+
+GraphicsStatus WriteJpegFile(const QImage &picture, const QString &path, int quality)
+{
+    return WritePictureFile(picture, path, "jpeg", quality);
+}
+
+GraphicsStatus WriteBmpFile(const QImage &picture, const QString &path)
+{
+    return WritePictureFile(picture, path, "bmp", -1);
 }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/Platform.h"
+#include "tests/fakes/FakeBeeper.h"
+#include "tests/fakes/FakeClipboard.h"
+#include "tests/fakes/FakeMessageBoxes.h"
+#include "tests/fakes/FakeProgramFolder.h"
+#include "tests/fakes/FakeScreenMetrics.h"
+#include "tests/fakes/FakeSpecialFolders.h"
+#include "tests/fakes/FakeWallpaper.h"
+#include "tests/fakes/FakeWebBrowser.h"
+
+// Every desktop service faked, and the Platform that hands them to a window.
+struct FakeDesktop
+{
+    FakeDesktop(FakeProgramFolder programFolder, const QString &wallpaperFile)
+        : folder(std::move(programFolder)),
+          wallpaper(wallpaperFile),
+          platform{messages, folder, screen, specialFolders, clipboard, beeper, wallpaper, browser}
+    {}
+
+    FakeMessageBoxes messages;
+    FakeProgramFolder folder;
+    FakeScreenMetrics screen;
+    FakeSpecialFolders specialFolders;
+    FakeClipboard clipboard;
+    FakeBeeper beeper;
+    FakeWallpaper wallpaper;
+    FakeWebBrowser browser;
+    Platform platform;
+};
