@@ -176,6 +176,7 @@ private slots:
     void checksBeforeTheRun();
     void progressAndCleanUp();
     void eachOutputIsItsOwnEntry();
+    void truncatedPicturesGiveAReadErrorAndNoOutput();
     void reportOfALongLogFitsTheScreen_data();
     void reportOfALongLogFitsTheScreen();
     void escapeStopsTheRunAfterItsEntry();
@@ -702,6 +703,25 @@ void TestBatch::readAheadStaysWithinItsMemory()
     SourcePrefetcher inOutput(paths, 600, 0, dir.path());
     QCOMPARE(inOutput.Take(0).width, 600);
     QCOMPARE(inOutput.InFlight(), 0);
+}
+
+void TestBatch::truncatedPicturesGiveAReadErrorAndNoOutput()
+{
+    Batch b;
+    const QString fixtures = QStringLiteral(IMBRIVO_FIXTURES_DIR "/decoding/");
+    const QStringList cut{"jpeg-truncated.jpg", "jpeg-progressive-truncated.jpg", "png-truncated.png",
+                          "gif-truncated.gif", "bmp-truncated-palette.bmp", "bmp-truncated-header.bmp"};
+    QString lines;
+    for (const QString &name : cut) {
+        b.form.lstFile->addItem(fixtures + name);
+        lines += fixtures + name + "在读取时发生错误:(错误代码:4)。\r\n";
+    }
+    b.form.txtW->setText("16");
+
+    b.run.cmdDone_Click();
+
+    QVERIFY(b.Written().isEmpty());
+    QCOMPARE(b.messages.shown[0].text, ReportStart + b.settings.OutputFolder + "\r\n\r\n" + ErrorLogHeader + lines);
 }
 
 QTEST_MAIN(TestBatch)
