@@ -2,6 +2,7 @@
 #include "platform/InterfaceFont.h"
 #include "platform/MessageDialog.h"
 #include "settings/ChooserDialog.h"
+#include "settings/TextWatermarkDialog.h"
 #include "platform/ProgramFolders.h"
 #include "platform/TextFileLines.h"
 #include "tests/support/StartedWindow.h"
@@ -101,6 +102,22 @@ QList<QPair<QString, Caption>> Captions(QWidget &window)
     return captions;
 }
 
+// The captions whose room is narrower than their text in the interface font.
+QStringList Clipped(const QList<QPair<QString, Caption>> &captions)
+{
+    const QFontMetrics metrics(InterfaceFont());
+    QStringList clipped;
+    for (const auto &[name, caption] : captions) {
+        for (const QString &text : caption.texts) {
+            // The ink may reach out of the advance, as a J's hook does.
+            const int needed = metrics.boundingRect(text).united(QRect(0, 0, metrics.horizontalAdvance(text), 1)).width();
+            if (needed > caption.room.width())
+                clipped << QString("%1 \"%2\" needs %3 px, has %4").arg(name, text).arg(needed).arg(caption.room.width());
+        }
+    }
+    return clipped;
+}
+
 QStringList Entries(const QComboBox &box)
 {
     QStringList entries;
@@ -129,6 +146,7 @@ private slots:
     void layout();
     void shippedBordersHaveTransparentMiddles();
     void everyCaptionFits();
+    void dialogCaptionsFit();
     void fixedSizeWindowsOfferNoMaximise();
 };
 
@@ -448,16 +466,29 @@ void TestStartUp::everyCaptionFits()
             caption.texts << QStringLiteral("待处理文件:9999个");
     }
 
-    const QFontMetrics metrics(InterfaceFont());
+    const QStringList clipped = Clipped(captions);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+}
+
+void TestStartUp::dialogCaptionsFit()
+{
+    FakeMessageBoxes messages;
+    FakeSpecialFolders specialFolders;
+    // The chosen path, the drive names and the font names are the user's, not captions.
+    const auto chooserUserTexts = [](const QPair<QString, Caption> &caption) {
+        return caption.first == "Label1" || caption.first == "Drive1" || caption.first == "cmbFont";
+    };
     QStringList clipped;
-    for (const auto &[name, caption] : captions) {
-        for (const QString &text : caption.texts) {
-            // The ink may reach out of the advance, as a J's hook does.
-            const int needed = metrics.boundingRect(text).united(QRect(0, 0, metrics.horizontalAdvance(text), 1)).width();
-            if (needed > caption.room.width())
-                clipped << QString("%1 \"%2\" needs %3 px, has %4").arg(name, text).arg(needed).arg(caption.room.width());
-        }
+    for (const ChooserMode mode : {ChooserMode::Folder, ChooserMode::AddFiles, ChooserMode::WatermarkPicture}) {
+        ChooserDialog chooser(mode, messages, specialFolders);
+        QList<QPair<QString, Caption>> captions = Captions(chooser);
+        captions.removeIf(chooserUserTexts);
+        clipped << Clipped(captions);
     }
+    TextWatermarkDialog textDialog({}, messages);
+    QList<QPair<QString, Caption>> captions = Captions(textDialog);
+    captions.removeIf([](const QPair<QString, Caption> &caption) { return caption.first == "cmbFont"; });
+    clipped << Clipped(captions);
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
 }
 
