@@ -25,7 +25,7 @@ bool StartUp::Form_Load()
 
     form_.imgM->setGeometry(0, 0, form_.picImg->width(), form_.picImg->height());
 
-    settings_.ChosenFolder = programFolder_.Path();
+    settings_.ChosenFolder = programFolder_.ChooserStartFolder();
     settings_.OutputFolder = programFolder_.DefaultOutputFolder();
     form_.lOut->setText(QStringLiteral("输出文件夹:") + settings_.OutputFolder);
     return bordersLoaded;

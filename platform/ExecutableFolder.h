@@ -15,6 +15,7 @@ public:
     QString UserBorderFolder() const override { return folders_.userBorders; }
     QString DefaultOutputFolder() const override { return folders_.defaultOutput; }
     QString TempBitmapPath() const override { return folders_.tempBitmap; }
+    QString ChooserStartFolder() const override { return folders_.chooserStart; }
 
 private:
     ProgramFolders folders_;

@@ -14,4 +14,6 @@ public:
     virtual QString DefaultOutputFolder() const = 0;
     // The file "temp.bmp" the preview hands to the viewer.
     virtual QString TempBitmapPath() const = 0;
+    // Where the chooser opens until the user has chosen a folder.
+    virtual QString ChooserStartFolder() const = 0;
 };

@@ -14,6 +14,7 @@ ProgramFolders PortableFolders(const QString &executableFolder)
     folders.data = executableFolder;
     folders.defaultOutput = executableFolder + QLatin1Char('/') + OutputFolderName;
     folders.tempBitmap = executableFolder + QLatin1Char('/') + TempBitmapName;
+    folders.chooserStart = executableFolder;
     return folders;
 }
 
@@ -28,6 +29,8 @@ ProgramFolders LocateProgramFolders(const QString &executableFolder, const UserF
     folders.userBorders = user.appData + QStringLiteral("/bk");
     folders.defaultOutput = user.pictures + QLatin1Char('/') + OutputFolderName;
     folders.tempBitmap = user.cache + QLatin1Char('/') + TempBitmapName;
+    // The install's data folder holds only borders; the user's pictures are where a chooser should start.
+    folders.chooserStart = user.pictures;
     return folders;
 }
 

@@ -9,6 +9,7 @@ struct ProgramFolders
     QString userBorders;   // the user's own bk/, listed after the shipped one; empty when portable
     QString defaultOutput; // the start value of the output folder
     QString tempBitmap;    // the composition handed to the viewer
+    QString chooserStart;  // where the file and folder chooser first opens
     bool installed = false;
 };
 

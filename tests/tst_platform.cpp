@@ -145,11 +145,13 @@ void TestPlatform::programFolders()
         QCOMPARE(folders.userBorders, t + "/data/bk");
         QCOMPARE(folders.defaultOutput, t + "/pictures/图片输出");
         QCOMPARE(folders.tempBitmap, t + "/cache/temp.bmp");
+        QCOMPARE(folders.chooserStart, t + "/pictures");
     } else {
         QCOMPARE(folders.data, t + "/bin");
         QCOMPARE(folders.userBorders, QString());
         QCOMPARE(folders.defaultOutput, t + "/bin/图片输出");
         QCOMPARE(folders.tempBitmap, t + "/bin/temp.bmp");
+        QCOMPARE(folders.chooserStart, t + "/bin");
     }
 }
 

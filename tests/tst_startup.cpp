@@ -228,7 +228,7 @@ void TestStartUp::borderListFileThatIsAFolder()
 }
 
 // An installed program: usr/bin holds no bk/, so the border list is read from
-// usr/share/imbrivo/bk and the user's data/bk, and the output goes to pictures/.
+// usr/share/imbrivo/bk and the user's data/bk; the output and the chooser go to pictures/.
 void TestStartUp::installedWithUserBorders()
 {
     QTemporaryDir dir;
@@ -245,7 +245,7 @@ void TestStartUp::installedWithUserBorders()
 
     QCOMPARE(Entries(cmbBK), (QStringList{"胶片", "无边框", "我的", "胶片"}));
     QCOMPARE(settings.BorderName, t + "/usr/share/imbrivo/bk/胶片.png");
-    QCOMPARE(settings.ChosenFolder, t + "/usr/share/imbrivo");
+    QCOMPARE(settings.ChosenFolder, t + "/pictures");
     QCOMPARE(settings.OutputFolder, t + "/pictures/图片输出");
     QCOMPARE(window.Form().lOut->text(), "输出文件夹:" + t + "/pictures/图片输出");
 
