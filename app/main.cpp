@@ -4,6 +4,7 @@
 #include "platform/DesktopWebBrowser.h"
 #include "platform/ExecutableFolder.h"
 #include "platform/InterfaceFont.h"
+#include "platform/MemoryReuse.h"
 #include "platform/Platform.h"
 #include "platform/ProcessCommandRunner.h"
 #include "platform/QtBeeper.h"
@@ -17,6 +18,7 @@
 
 int main(int argc, char *argv[])
 {
+    KeepLargeBlocksForReuse();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Imbrivo"));
     QApplication::setFont(InterfaceFont());

@@ -15,6 +15,7 @@
 #include "core/SourcePicture.h"
 #include "core/StartValues.h"
 #include "platform/InterfaceFont.h"
+#include "platform/MemoryReuse.h"
 #include "platform/StatusLine.h"
 
 #include <QApplication>
@@ -47,6 +48,8 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program does, so that the figures are the program's.
+    KeepLargeBlocksForReuse();
     QApplication app(argc, argv);
     QApplication::setFont(InterfaceFont());
 
