@@ -1,8 +1,10 @@
 #include "core/SourcePicture.h"
 #include "platform/Picture.h"
+#include "platform/decode/WholePictureMemory.h"
 
 #include <QDir>
 #include <QProcess>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 
 // The fixtures are written by tests/fixtures/make_decoding_fixtures.py. Each
@@ -89,6 +91,8 @@ private slots:
     void sizeRuleWorksOnTheUprightSize();
     void sameFileGivesSameOutputWhateverMemoryHeld();
     void crashersReadWithoutCrashing();
+    void wholePictureReadsShareOneBudget_data();
+    void wholePictureReadsShareOneBudget();
 };
 
 void TestDecoding::decodesEveryVariant_data()
@@ -330,6 +334,39 @@ void TestDecoding::crashersReadWithoutCrashing()
             QVERIFY2(pixels.isNull() == (status != GraphicsStatus::Ok), qPrintable(name));
         }
     }
+}
+
+void TestDecoding::wholePictureReadsShareOneBudget_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("heldWhole");
+    QTest::newRow("progressive JPEG") << "progressive.jpg" << true;
+    QTest::newRow("interlaced PNG") << "interlaced.png" << true;
+    QTest::newRow("interlaced GIF") << "interlaced.gif" << true;
+    QTest::newRow("baseline JPEG") << "gray.jpg" << false;
+    QTest::newRow("plain PNG") << "paletted.png" << false;
+}
+
+// Pictures read whole on every core at once would multiply the biggest of
+// them: such a read waits while the budget is taken; a streamed read never does.
+void TestDecoding::wholePictureReadsShareOneBudget()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, heldWhole);
+    std::optional<WholePictureMemory> othersHold(std::in_place, WholePictureMemory::Budget);
+    const QString path = Fixtures + "/" + file;
+    QFuture<GraphicsStatus> read = QtConcurrent::run([path] {
+        QImage pixels;
+        return Read(path, {}, pixels);
+    });
+    if (heldWhole) {
+        QTest::qWait(300);
+        QVERIFY2(!read.isFinished(), "read a picture whole beside a full budget");
+        othersHold.reset();
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(read.isFinished(), 20000);
+    }
+    QCOMPARE(read.result(), GraphicsStatus::Ok);
 }
 
 QTEST_MAIN(TestDecoding)

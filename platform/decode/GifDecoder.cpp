@@ -2,10 +2,12 @@
 
 #include "platform/PixelLimits.h"
 #include "platform/decode/PixelRows.h"
+#include "platform/decode/WholePictureMemory.h"
 
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -109,9 +111,11 @@ GraphicsStatus GifDecoder::Decode(PixelRows &rows)
 
     std::vector<GifPixelType> indices;
     std::vector<int> order;
+    std::optional<WholePictureMemory> held;
     if (frame.Interlace) {
         if (!IsBitmapSizeAllowed(frameWidth, frameHeight))
             return GraphicsStatus::PictureTooLarge;
+        held.emplace(frameWidth * frameHeight);
         indices.assign(std::size_t(frameWidth * frameHeight), 0);
         order = InterlacedRowOrder(int(frameHeight));
         for (int row : order) {

@@ -4,10 +4,12 @@
 #include "platform/decode/ColorManagement.h"
 #include "platform/decode/ExifOrientation.h"
 #include "platform/decode/PixelRows.h"
+#include "platform/decode/WholePictureMemory.h"
 
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -72,6 +74,22 @@ int ScaleNumerator(const QSize &stored, const QSize &wanted)
     return 8;
 }
 
+// The bytes libjpeg holds for a progressive picture's coefficients: every
+// component's blocks, in whole sampling units, 64 coefficients each.
+qint64 CoefficientBytes(j_decompress_ptr info)
+{
+    qint64 bytes = 0;
+    for (int c = 0; c < info->num_components; ++c) {
+        const jpeg_component_info &component = info->comp_info[c];
+        const qint64 h = qMax(1, component.h_samp_factor);
+        const qint64 v = qMax(1, component.v_samp_factor);
+        const qint64 columns = (qint64(component.width_in_blocks) + h - 1) / h * h;
+        const qint64 rows = (qint64(component.height_in_blocks) + v - 1) / v * v;
+        bytes += columns * rows * DCTSIZE2 * qint64(sizeof(JCOEF));
+    }
+    return bytes;
+}
+
 // Whether a progressive picture's scans so far give what an 1/8 decode
 // reads: a block is one pixel there, its DC value, and the first DC scan gives
 // it (chroma decoded at 2x2 by libjpeg, from its DC too).
@@ -94,6 +112,8 @@ struct JpegDecoder::State
     jpeg_progress_mgr progress;
     bool created = false;
     ColorProfile profile;
+    // Released after libjpeg has freed the coefficients: the decoder dies after its State's owner.
+    std::optional<WholePictureMemory> coefficients;
 };
 
 JpegDecoder::JpegDecoder(FilePointer file) : file_(std::move(file)), state_(std::make_unique<State>())
@@ -167,6 +187,8 @@ GraphicsStatus JpegDecoder::Decode(PixelRows &rows)
         return GraphicsStatus::PictureTooLarge;
     // At 1/8 a progressive picture is read only up to its DC values; the other scales read nearly all.
     info->buffered_image = info->progressive_mode && info->scale_num == 1;
+    if (info->progressive_mode)
+        s.coefficients.emplace(CoefficientBytes(info));
 
     jpeg_start_decompress(info);
     if (info->buffered_image) {

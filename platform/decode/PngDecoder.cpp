@@ -4,6 +4,7 @@
 #include "platform/decode/ColorManagement.h"
 #include "platform/decode/ExifOrientation.h"
 #include "platform/decode/PixelRows.h"
+#include "platform/decode/WholePictureMemory.h"
 
 #include <spng.h>
 
@@ -79,6 +80,7 @@ GraphicsStatus PngDecoder::Decode(PixelRows &rows)
         // Interlaced rows come pass by pass: the picture is held whole before it is handed on.
         if (!IsBitmapSizeAllowed(size.width(), size.height()) || qint64(rowBytes) * size.height() > MaxBitmapPixels * 4)
             return GraphicsStatus::PictureTooLarge;
+        const WholePictureMemory held(qint64(rowBytes) * size.height());
         std::vector<unsigned char> image;
         try {
             image.assign(rowBytes * std::size_t(size.height()), 0);
