@@ -7,15 +7,6 @@
 #include <optional>
 
 namespace {
-// The folder that holds path, with links resolved; for a file that is a link,
-// the folder of the file it leads to. Empty when the folder does not exist.
-QString CanonicalFolder(const QString &path)
-{
-    const QFileInfo file(path);
-    const QString target = file.canonicalFilePath();
-    return QFileInfo(target.isEmpty() ? file.absolutePath() : QFileInfo(target).absolutePath()).canonicalFilePath();
-}
-
 // The bytes of a picture of width x height pixels as it waits to be composed.
 qint64 PictureBytes(qint64 width, qint64 height)
 {
@@ -44,8 +35,10 @@ bool SourcePrefetcher::MayReadAhead(int index) const
 {
     if (outputFolder_.isEmpty())
         return true;
-    const QString folder = CanonicalFolder(paths_[index]);
-    return folder.isEmpty() || folder != outputFolder_;
+    // With links resolved. A file that is not there yet, or a link that leads
+    // nowhere yet, may be one this run writes: it too waits for its turn.
+    const QString target = QFileInfo(paths_[index]).canonicalFilePath();
+    return !target.isEmpty() && QFileInfo(target).absolutePath() != outputFolder_;
 }
 
 int SourcePrefetcher::Ahead() const

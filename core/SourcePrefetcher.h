@@ -10,8 +10,8 @@
 // Reads the source pictures of a batch ahead of the composer on worker
 // threads: enough pictures ahead to keep every core busy when big and small
 // pictures alternate, no more than a memory budget holds. A picture in the
-// output folder is read at its own turn only, since the batch may write it
-// before then.
+// output folder, or one not there yet, is read at its own turn only, since
+// the batch may write it before then.
 class SourcePrefetcher
 {
 public:

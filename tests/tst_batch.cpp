@@ -626,6 +626,8 @@ void TestBatch::entriesInTheOutputFolderAreReadAtTheirTurn_data()
 
     QTest::newRow("the output folder") << "out";
     QTest::newRow("a link to it") << "link";
+    // Links to its files, the second one leading nowhere until entry 1 is written.
+    QTest::newRow("links to its files") << "filelinks";
 }
 
 void TestBatch::entriesInTheOutputFolderAreReadAtTheirTurn()
@@ -634,6 +636,9 @@ void TestBatch::entriesInTheOutputFolderAreReadAtTheirTurn()
 
     Batch b;
     QVERIFY(QFile::link(b.settings.OutputFolder, b.dir.filePath("link")));
+    QVERIFY(QDir(b.dir.path()).mkdir("filelinks"));
+    for (const QString name : {"QZPic0000.jpg", "QZPic0001.jpg"})
+        QVERIFY(QFile::link(b.settings.OutputFolder + "/" + name, b.dir.filePath("filelinks/" + name)));
     // An earlier run's first picture, red; this run writes a green one over it.
     WritePicture(b.Output(0), Filled(300, 200, Qt::red), "jpg");
     WritePicture(b.dir.filePath("src/green.png"), Filled(300, 200, Qt::darkGreen));
