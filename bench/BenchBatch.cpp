@@ -118,7 +118,7 @@ int main(int argc, char *argv[])
             SourcePicture source = DecodeSourcePicture(std::move(header), fitted.width(), 0);
             const CompositionRequest shown = RequestFor(settings, paths.first(), fitted.width(), natural.height(),
                                                         TextPositionStart, PicturePositionStart);
-            if (!composer.ComposeImage(shown, std::move(source)))
+            if (!composer.ComposeImage(shown, [&source] { return std::move(source); }))
                 return 1;
             times.push_back(timer.nsecsElapsed());
         }

@@ -26,7 +26,7 @@ int BatchJob::Run(const QStringList &paths, const CompositionRequest &request,
     for (int index = 0; index < paths.size(); ++index) {
         entry.sourcePath = paths[index];
         // An entry that cannot be composed has its line in the log already; it is not saved.
-        if (composer_.ComposeImage(entry, prefetcher.Take(index)))
+        if (composer_.ComposeImage(entry, [&prefetcher, index] { return prefetcher.Take(index); }))
             SaveItem(index, paths[index]);
         if (!progress(index + 1))
             return index + 1;

@@ -47,6 +47,8 @@ BusyWindow::BusyWindow(QWidget &window) : window_(window)
     // The user's input is taken in and dropped, not left waiting: held back,
     // it would reach the report box once the run is over.
     QCoreApplication::instance()->installEventFilter(this);
+    // Painted busy now: the first picture may take long.
+    QCoreApplication::processEvents();
 }
 
 BusyWindow::~BusyWindow()
@@ -75,8 +77,8 @@ bool BusyWindow::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
         stopAsked_ = true;
     // A drag learns that it is refused; anything else counts as handled and goes no further.
-    const bool drag = event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove
-                      || event->type() == QEvent::Drop;
+    const bool drag =
+        event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop;
     event->setAccepted(!drag);
     return true;
 }

@@ -28,12 +28,12 @@ void ImageComposer::AppendError(const QString &path, const QString &what, int co
                                    QString::number(code) + QStringLiteral(")。"));
 }
 
-bool ImageComposer::ComposeImage(const CompositionRequest &request, std::optional<SourcePicture> readAhead)
+bool ImageComposer::ComposeImage(const CompositionRequest &request, const SourceReader &readSource)
 {
     result_ = QImage();
     status_.ShowStatus(QStringLiteral("正在处理") + request.sourcePath);
     SourcePicture source =
-        readAhead ? std::move(*readAhead) : ReadSourcePicture(request.sourcePath, request.width, request.height);
+        readSource ? readSource() : ReadSourcePicture(request.sourcePath, request.width, request.height);
     if (!Compose(request, source))
         return false;
     result_ = picM_.Bitmap();

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QString>
 
-#include <optional>
+#include <functional>
 
 class StatusLine;
 struct CompositionRequest;
@@ -26,10 +26,14 @@ class ImageComposer
 public:
     ImageComposer(JobSettings &settings, StatusLine &status);
 
-    // Composes request. readAhead is the source picture when it was read
-    // before (by the batch's read-ahead) for the request's target size.
+    // Gives the source picture for the request's target size when it is not
+    // read from the file here: the batch's read-ahead, the preview's own read.
+    using SourceReader = std::function<SourcePicture()>;
+
+    // Composes request: names the picture on the status line, then gets it
+    // (from readSource when given, so that a slow read shows whose it is).
     // Returns false when nothing could be composed; there is then no result.
-    bool ComposeImage(const CompositionRequest &request, std::optional<SourcePicture> readAhead = std::nullopt);
+    bool ComposeImage(const CompositionRequest &request, const SourceReader &readSource = {});
 
     // The finished picture of the last composition; null after a failure.
     const QImage &Result() const { return result_; }

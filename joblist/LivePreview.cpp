@@ -80,7 +80,7 @@ void LivePreview::lstFile_Click()
     auto request = ReadRequest(form_, settings_, path);
     if (request)
         request->width = fitted.width();
-    if (!request || !composer_.ComposeImage(*request, std::move(source))) {
+    if (!request || !composer_.ComposeImage(*request, [&source] { return std::move(source); })) {
         if (!read.isNull())
             form_.imgM->setPixmap(QPixmap::fromImage(read));
         status_.ShowStatus(PreviewFailureText);

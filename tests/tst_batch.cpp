@@ -175,6 +175,7 @@ private slots:
     void checksBeforeTheRun_data();
     void checksBeforeTheRun();
     void progressAndCleanUp();
+    void eachEntryIsNamedBeforeItIsRead();
     void eachOutputIsItsOwnEntry();
     void truncatedPicturesGiveAReadErrorAndNoOutput();
     void reportOfALongLogFitsTheScreen_data();
@@ -450,6 +451,32 @@ void TestBatch::progressAndCleanUp()
     QCOMPARE(b.host.cursor().shape(), Qt::ArrowCursor);
     QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(b.form.cmdDone->text(), QString("开始处理"));
+}
+
+// The window shows the run from its start, and the status line names the
+// entry whose picture is being read, however long the read takes.
+void TestBatch::eachEntryIsNamedBeforeItIsRead()
+{
+    Batch b;
+    b.AddPicture("first.png");
+    // Not there until the status line names it; in the output folder, so read at its turn.
+    const QString late = b.dir.filePath("out/late.png");
+    b.form.lstFile->addItem(late);
+    b.AddPicture("last.png");
+    bool eventsRan = false;
+    QTimer::singleShot(0, [&eventsRan] { eventsRan = true; });
+    QList<bool> eventsRanBefore;
+    b.status.onShow = [&](int count) {
+        eventsRanBefore.append(eventsRan);
+        if (b.status.shown[count - 1] == "正在处理" + late)
+            WritePicture(late, Filled(300, 200, Qt::blue));
+    };
+
+    b.run.cmdDone_Click();
+
+    QCOMPARE(b.messages.shown[0].text, ReportStart + b.settings.OutputFolder);
+    QVERIFY(Near(QImage(b.Output(1)).pixel(150, 100), Qt::blue));
+    QVERIFY(eventsRanBefore.first());
 }
 
 void TestBatch::eachOutputIsItsOwnEntry()

@@ -370,11 +370,11 @@ void TestJobList::dropsDuringARunChangeNothing()
     w.settings.OutputFolder = w.dir.filePath("out");
     QDir(w.dir.path()).mkdir("out");
     const QList<QUrl> more{QUrl::fromLocalFile(w.Picture("more.png"))};
-    // Dropped between entries, while the batch runs.
+    // Dropped while the batch runs: the window lets its events through once it is busy.
     QList<Qt::DropAction> actions;
     bool running = false;
     QTimer::singleShot(0, [&] {
-        running = !w.window->isEnabled() && w.form.cmdDone->text().startsWith("处理进度:");
+        running = !w.window->isEnabled() && QGuiApplication::overrideCursor();
         actions << Drop(w.form.lstFile->viewport(), more) << Drop(w.window.get(), more);
     });
 
