@@ -70,6 +70,11 @@ void LivePreview::lstFile_Click()
         status_.ShowStatus(PreviewFailureText);
         return;
     }
+    // A size the composition cannot take, such as a line whose height rounds to 0
+    // at the displayed width, is refused before any pixel is read; the preview
+    // then reads the picture at the rectangle it fills, which is never empty.
+    if (source.failure == SourcePicture::Failure::Size)
+        source.picture.Decode(fitted.size());
     form_.imgM->setGeometry(fitted);
     form_.imgM->setScaledContents(true);
     form_.imgM->show();

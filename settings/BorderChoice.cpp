@@ -3,10 +3,8 @@
 #include "core/JobSettings.h"
 #include "core/ProgramTexts.h"
 #include "platform/ProgramFolder.h"
+#include "settings/ListPickOnly.h"
 #include "ui/ui_frmMain.h"
-
-#include <QKeyEvent>
-#include <QLineEdit>
 
 QString BorderPath(const QString &borderFolder, const QString &entry)
 {
@@ -15,19 +13,7 @@ QString BorderPath(const QString &borderFolder, const QString &entry)
 
 BorderChoice::BorderChoice(Ui::frmMain &form, JobSettings &settings) : form_(form), settings_(settings)
 {
-    // The box would take Enter in its text field as a pick of the entry typed.
-    form_.cmbBK->installEventFilter(this);
-    if (form_.cmbBK->lineEdit())
-        form_.cmbBK->lineEdit()->installEventFilter(this);
-}
-
-bool BorderChoice::eventFilter(QObject *watched, QEvent *event)
-{
-    Q_UNUSED(watched)
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent *>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
+    PickOnlyFromList(*form_.cmbBK);
 }
 
 void BorderChoice::cmbBK_Click()

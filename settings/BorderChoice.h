@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QObject>
 #include <QString>
 
 struct JobSettings;
@@ -13,16 +12,13 @@ class frmMain;
 QString BorderPath(const QString &borderFolder, const QString &entry);
 
 // The border list of the main window. Only a pick from its list chooses a
-// border: Enter in its text field does nothing.
-class BorderChoice : public QObject
+// border: a name typed into its text field chooses nothing.
+class BorderChoice
 {
 public:
     BorderChoice(Ui::frmMain &form, JobSettings &settings);
 
     void cmbBK_Click();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     Ui::frmMain &form_;

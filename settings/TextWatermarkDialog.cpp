@@ -1,6 +1,7 @@
 #include "settings/TextWatermarkDialog.h"
 
 #include "platform/MessageBoxes.h"
+#include "settings/ListPickOnly.h"
 #include "settings/TextWatermarkRules.h"
 
 #include <QFontInfo>
@@ -17,6 +18,10 @@ TextWatermarkDialog::TextWatermarkDialog(const TextWatermarkSetup &setup, Messag
         move(shown->availableGeometry().center() - rect().center());
 
     Form_Load(setup);
+
+    // Typing into either box changes nothing; only a pick from its list does.
+    PickOnlyFromList(*ui_.cmbFont);
+    PickOnlyFromList(*ui_.cmbColor);
 
     connect(ui_.txtText, &QLineEdit::textChanged, this, &TextWatermarkDialog::txtText_Change);
     connect(ui_.cmbFont, &QComboBox::activated, this, &TextWatermarkDialog::cmbFont_Click);

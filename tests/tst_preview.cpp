@@ -83,6 +83,7 @@ private slots:
     void fit();
     void previewShowsTheComposedPicture_data();
     void previewShowsTheComposedPicture();
+    void failedCompositionShowsThePictureAsRead();
     void rebuildsOncePerSelection();
     void unreadablePictureKeepsTheBoxes_data();
     void unreadablePictureKeepsTheBoxes();
@@ -156,6 +157,27 @@ void TestPreview::previewShowsTheComposedPicture()
     QVERIFY(qAbs(shown.height() - fitted.height()) <= 1);
     QVERIFY(Near(shown.pixel(shown.width() / 4, shown.height() / 2), Qt::red, 8));
     QVERIFY(Near(shown.pixel(shown.width() * 3 / 4, shown.height() / 2), Qt::blue, 8));
+}
+
+// A line too thin to compose at the box's width (its height rounds to 0) is
+// still shown as it was read, in its fitted rectangle, one pixel high.
+void TestPreview::failedCompositionShowsThePictureAsRead()
+{
+    PreviewWindow w;
+    const QString path = w.Add("line.png", 30000, 1);
+    w.Click(0);
+
+    QCOMPARE(w.form.lInfo->text(), PreviewFailureText);
+    QVERIFY(w.settings.ErrorLog.endsWith("\r\n" + path + "在缩放时发生错误:(错误代码:6)。\r\n"));
+    QCOMPARE(w.settings.CurrentImagePath, QString());
+    QCOMPARE(w.form.txtW->text(), QString("30000"));
+    QCOMPARE(w.form.txtH->text(), QString("1"));
+    QCOMPARE(w.form.imgM->geometry(), QRect(0, 138, 214, 1));
+    QVERIFY(w.form.imgM->isVisible());
+    const QImage shown = w.form.imgM->pixmap().toImage();
+    QCOMPARE(shown.size(), QSize(214, 1));
+    QVERIFY(Near(shown.pixel(53, 0), Qt::red, 8));
+    QVERIFY(Near(shown.pixel(160, 0), Qt::blue, 8));
 }
 
 void TestPreview::rebuildsOncePerSelection()

@@ -154,6 +154,8 @@ private slots:
     void okHandsBackTheSample_data();
     void okHandsBackTheSample();
     void enterPressesOk();
+    void typedEntryChangesNothing_data();
+    void typedEntryChangesNothing();
 
     void textWatermarkOkAndCancel();
     void textDialogClosedOtherwiseCountsAsCancel();
@@ -511,6 +513,49 @@ void TestSettings::enterPressesOk()
     QTest::keyClick(d.form().txtText, Qt::Key_Return);
     QVERIFY(d.dialog->Result().accepted);
     QVERIFY(!d.dialog->isVisible());
+}
+
+void TestSettings::typedEntryChangesNothing_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::newRow("colour") << "cmbColor";
+    QTest::newRow("font") << "cmbFont";
+}
+
+// Only a pick from the list changes the sample: an entry's name typed into the
+// box's text field changes nothing when the field is left or Enter is pressed,
+// and Enter still presses OK, which hands back the sample's colour.
+void TestSettings::typedEntryChangesNothing()
+{
+    QFETCH(QString, box);
+    TextDialog d;
+    Ui::frmTxtSet &f = d.form();
+    QComboBox &combo = *d.dialog->findChild<QComboBox *>(box);
+    const QString typed = combo.itemText(combo.count() - 1);
+    const QFont font = f.txtPre->font();
+    QVERIFY(typed != font.family());
+
+    const auto typeName = [&] {
+        combo.setFocus();
+        QWidget *typing = QApplication::focusWidget();
+        QVERIFY(typing == &combo || typing == combo.lineEdit());
+        QTest::keyClick(typing, Qt::Key_A, Qt::ControlModifier);
+        Type(typing, typed);
+        QCOMPARE(combo.currentText(), typed);
+    };
+
+    typeName();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(!combo.hasFocus());
+    QCOMPARE(d.Color(), 0x000000);
+    QCOMPARE(f.txtPre->font(), font);
+
+    typeName();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(d.dialog->Result().accepted);
+    QVERIFY(!d.dialog->isVisible());
+    QCOMPARE(d.dialog->Result().color, 0x000000);
+    QCOMPARE(f.txtPre->font(), font);
 }
 
 void TestSettings::textWatermarkOkAndCancel()

@@ -259,7 +259,7 @@ void TestStartUp::installedWithUserBorders()
 
     QVERIFY(messages.shown.isEmpty());
 
-    // Only a pick from the list chooses a border: a name typed and Enter choose nothing.
+    // Only a pick from the list chooses a border: a name typed, Enter and leaving the field choose nothing.
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.activateWindow();
@@ -278,6 +278,9 @@ void TestStartUp::installedWithUserBorders()
         QCOMPARE(cmbBK.currentText(), typed);
         QCOMPARE(settings.BorderName, chosen[0]);
         QCOMPARE(Entries(cmbBK), (QStringList{"胶片", "无边框", "我的", "胶片"}));
+        QTest::keyClick(typing, Qt::Key_Tab);
+        QVERIFY(!cmbBK.hasFocus());
+        QCOMPARE(settings.BorderName, chosen[0]);
     }
     // A pick from the opened list does.
     cmbBK.showPopup();
