@@ -3,6 +3,7 @@
 #include "core/JobSettings.h"
 #include "core/ProgramTexts.h"
 #include "platform/Platform.h"
+#include "settings/ListPickOnly.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,6 +33,10 @@ MainWindow::MainWindow(JobSettings &settings, const Platform &platform, QWidget 
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     status_.ShowStatus(ProgramInfoLine);
+
+    // Text typed into a position box is the user's own, never an entry picked for them.
+    PickOnlyFromList(*ui_.cmbPos);
+    PickOnlyFromList(*ui_.cmbPosImg);
 
     mLst_->addAction(ui_.mDel);
     mLst_->addAction(ui_.mClr);

@@ -329,6 +329,13 @@ void TestStartUp::typedPositionGivesNoIndex()
     QTest::keyClick(cmbPos.lineEdit(), Qt::Key_Return);
     QCOMPARE(SelectedPositionIndex(cmbPos), -1);
     QCOMPARE(cmbPos.count(), 5);
+    // An entry's own name typed in is typed text too, confirmed or left.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Tab}) {
+        cmbPos.setFocus();
+        cmbPos.lineEdit()->setText(PositionNames[2]);
+        QTest::keyClick(cmbPos.lineEdit(), key);
+        QCOMPARE(SelectedPositionIndex(cmbPos), -1);
+    }
 
     cmbPos.setCurrentIndex(2);
     QCOMPARE(SelectedPositionIndex(cmbPos), 2);
