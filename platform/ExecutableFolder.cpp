@@ -4,7 +4,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
-ExecutableFolder::ExecutableFolder()
+namespace {
+ProgramFolders ExecutableFolders()
 {
     UserFolders user;
     user.cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
@@ -12,8 +13,12 @@ ExecutableFolder::ExecutableFolder()
     if (user.pictures.isEmpty())
         user.pictures = QDir::homePath();
     user.appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    folders_ = LocateProgramFolders(QCoreApplication::applicationDirPath(), user);
-    if (!MakeUserFolders(folders_))
-        qWarning("imbrivo: cannot make %s or the folder of %s", qUtf8Printable(folders_.defaultOutput),
-                 qUtf8Printable(folders_.tempBitmap));
+    const ProgramFolders folders = LocateProgramFolders(QCoreApplication::applicationDirPath(), user);
+    if (!MakeUserFolders(folders))
+        qWarning("imbrivo: cannot make %s or the folder of %s", qUtf8Printable(folders.defaultOutput),
+                 qUtf8Printable(folders.tempBitmap));
+    return folders;
 }
+}
+
+ExecutableFolder::ExecutableFolder() : FixedProgramFolder(ExecutableFolders()) {}

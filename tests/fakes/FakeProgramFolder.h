@@ -1,20 +1,11 @@
 #pragma once
 
-#include "platform/ProgramFolder.h"
-#include "platform/ProgramFolders.h"
+#include "platform/FixedProgramFolder.h"
 
-class FakeProgramFolder : public ProgramFolder
+// A program folder laid out as the build lays it out, at path; or any located folders.
+class FakeProgramFolder : public FixedProgramFolder
 {
 public:
-    explicit FakeProgramFolder(const QString &path) : folders_(PortableFolders(path)) {}
-    explicit FakeProgramFolder(ProgramFolders folders) : folders_(std::move(folders)) {}
-
-    QString Path() const override { return folders_.data; }
-    QString UserBorderFolder() const override { return folders_.userBorders; }
-    QString DefaultOutputFolder() const override { return folders_.defaultOutput; }
-    QString TempBitmapPath() const override { return folders_.tempBitmap; }
-    QString ChooserStartFolder() const override { return folders_.chooserStart; }
-
-private:
-    ProgramFolders folders_;
+    explicit FakeProgramFolder(const QString &path) : FixedProgramFolder(PortableFolders(path)) {}
+    explicit FakeProgramFolder(ProgramFolders folders) : FixedProgramFolder(std::move(folders)) {}
 };
