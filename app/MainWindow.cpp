@@ -1,8 +1,8 @@
 #include "app/MainWindow.h"
 
-#include "core/JobSettings.h"
-#include "core/ProgramTexts.h"
-#include "platform/Platform.h"
+#include "desktop/Platform.h"
+#include "mainform/JobSettings.h"
+#include "mainform/ProgramTexts.h"
 #include "settings/ListPickOnly.h"
 
 #include <QCheckBox>
@@ -18,7 +18,6 @@ MainWindow::MainWindow(JobSettings &settings, const Platform &platform, QWidget 
       current_(new CurrentEntry(*ui_.lstFile, this)),
       viewer_(settings, platform, *ui_.lstFile, *current_, *this),
       status_(ui_),
-      composer_(settings, status_),
       batchRun_(ui_, *this, settings, composer_, platform.messages, status_),
       borderChoice_(ui_, settings),
       chooser_(platform.messages, platform.specialFolders, *this),
@@ -30,8 +29,8 @@ MainWindow::MainWindow(JobSettings &settings, const Platform &platform, QWidget 
       startUp_(ui_, settings, platform.programFolder)
 {
     // The window has one size: no maximise button.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     status_.ShowStatus(ProgramInfoLine);
 
     // Text typed into a position box is the user's own, never an entry picked for them.

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "core/BatchRun.h"
-#include "core/ImageComposer.h"
-#include "core/MainStatusLine.h"
-#include "core/StartUp.h"
-#include "core/ViewerLauncher.h"
+#include "engine/ImageComposer.h"
 #include "joblist/CurrentEntry.h"
 #include "joblist/JobListCommands.h"
 #include "joblist/LivePreview.h"
+#include "mainform/BatchRun.h"
+#include "mainform/MainStatusLine.h"
+#include "mainform/StartUp.h"
+#include "mainform/ViewerLauncher.h"
 #include "settings/BorderChoice.h"
 #include "settings/DialogChooserLauncher.h"
 #include "settings/DialogTextWatermarkLauncher.h"

@@ -4,21 +4,16 @@
 // of one composition; with --preview it does what a selection in the job
 // list waits for (the header, the fit into the preview box, one decode at the
 // displayed size and the composition) and prints its median. A developer tool.
-#include "core/BatchJob.h"
-#include "core/CompositionRequest.h"
-#include "core/ErrorLog.h"
-#include "core/FormRequest.h"
-#include "core/ImageComposer.h"
-#include "core/JobSettings.h"
-#include "core/PositionList.h"
-#include "core/PreviewFit.h"
-#include "core/SourcePicture.h"
-#include "core/StartValues.h"
-#include "platform/InterfaceFont.h"
-#include "platform/MemoryReuse.h"
-#include "platform/StatusLine.h"
+#include "engine/BatchJob.h"
+#include "engine/CompositionRequest.h"
+#include "engine/ImageComposer.h"
+#include "engine/JpegOutput.h"
+#include "engine/PreviewFit.h"
+#include "engine/SourcePicture.h"
+#include "graphics/InterfaceFont.h"
+#include "graphics/MemoryReuse.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
@@ -30,12 +25,6 @@
 #include <vector>
 
 namespace {
-class NoStatusLine : public StatusLine
-{
-public:
-    void ShowStatus(const QString &) override {}
-};
-
 long PeakMemoryKB()
 {
     rusage usage{};
@@ -50,8 +39,8 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // As the program does, so that the figures are the program's.
     KeepLargeBlocksForReuse();
-    QApplication app(argc, argv);
-    QApplication::setFont(InterfaceFont());
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setFont(InterfaceFont());
 
     QCommandLineParser parser;
     parser.setApplicationDescription("Runs the batch over PICTURES into --out.");
@@ -73,26 +62,23 @@ int main(int argc, char *argv[])
         (!parser.isSet(out) && !parser.isSet(renderOnly) && !parser.isSet(preview)))
         parser.showHelp(2);
 
-    JobSettings settings;
-    SetStartValues(settings);
-    settings.OutputFolder = parser.value(out);
-    settings.BorderName = parser.value(border);
-    settings.WatermarkText = parser.value(text);
-    settings.WatermarkImagePath = parser.value(picture);
     const QStringList paths = parser.positionalArguments();
-    const CompositionRequest request =
-        RequestFor(settings, paths.first(), parser.value(width).toInt(), parser.value(height).toInt(),
-                   TextPositionStart, PicturePositionStart);
+    CompositionRequest request;
+    request.sourcePath = paths.first();
+    request.width = parser.value(width).toInt();
+    request.height = parser.value(height).toInt();
+    request.borderPath = parser.value(border);
+    request.watermarkText = parser.value(text);
+    request.watermarkImagePath = parser.value(picture);
 
-    NoStatusLine status;
-    ImageComposer composer(settings, status);
+    ImageComposer composer;
 
     QElapsedTimer timer;
     if (parser.isSet(renderOnly)) {
         std::vector<qint64> times;
         for (int i = parser.value(renderOnly).toInt(); i > 0; --i) {
             timer.start();
-            if (!composer.ComposeImage(request))
+            if (!composer.ComposeImage(request).composed)
                 return 1;
             times.push_back(timer.nsecsElapsed());
         }
@@ -115,10 +101,10 @@ int main(int argc, char *argv[])
                 return 1;
             natural = QSize(header.Width(), header.Height());
             const QRect fitted = FitIntoPreviewBox(natural, box);
-            SourcePicture source = DecodeSourcePicture(std::move(header), fitted.width(), 0);
-            const CompositionRequest shown = RequestFor(settings, paths.first(), fitted.width(), natural.height(),
-                                                        TextPositionStart, PicturePositionStart);
-            if (!composer.ComposeImage(shown, [&source] { return std::move(source); }))
+            SourcePicture source = DecodeSourcePicture(std::move(header), {fitted.width(), 0});
+            CompositionRequest shown = request;
+            shown.width = fitted.width();
+            if (!composer.ComposeImage(shown, [&source] { return std::move(source); }).composed)
                 return 1;
             times.push_back(timer.nsecsElapsed());
         }
@@ -130,10 +116,16 @@ int main(int argc, char *argv[])
         return 0;
     }
     timer.start();
-    BatchJob(composer, settings).Run(paths, request, [](int) { return true; });
-    const QString log = TakeErrorLog(settings);
-    if (!log.isEmpty())
-        std::fprintf(stderr, "%s\n", qPrintable(log));
+    QList<BatchEntry> entries;
+    for (int index = 0; index < paths.size(); ++index)
+        entries.append({paths[index], OutputFileName(parser.value(out), DefaultFileNamePrefix, index), QString()});
+    BatchOptions options;
+    options.outputFolder = parser.value(out);
+    BatchJob(composer).Run(entries, request, options, {}, [](const BatchEntryOutcome &outcome) {
+        for (const QString &line : outcome.errorLines)
+            std::fprintf(stderr, "%s\n", qPrintable(line));
+        return true;
+    });
     std::printf("pictures %lld wall_ms %lld peak_kb %ld\n", qint64(paths.size()), timer.elapsed(), PeakMemoryKB());
     return 0;
 }

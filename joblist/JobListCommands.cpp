@@ -1,11 +1,11 @@
 #include "joblist/JobListCommands.h"
 
-#include "core/ChooserLauncher.h"
-#include "core/JobSettings.h"
+#include "desktop/ScreenMetrics.h"
+#include "graphics/Picture.h"
 #include "joblist/CurrentEntry.h"
 #include "joblist/JobListRules.h"
-#include "platform/Picture.h"
-#include "platform/ScreenMetrics.h"
+#include "mainform/ChooserLauncher.h"
+#include "mainform/JobSettings.h"
 #include "ui/ui_frmMain.h"
 
 #include <QDir>
@@ -110,12 +110,8 @@ void JobListCommands::cmdAdds_Click()
     if (chosen.accepted) {
         if (!chosen.folder.isEmpty())
             settings_.ChosenFolder = chosen.folder;
-        QDir folder(settings_.ChosenFolder);
-        const QStringList names = folder.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
-        for (const QString &name : names) {
-            if (HasPictureExtension(name))
-                AddJobEntry(*form_.lstFile, EntryPath(settings_.ChosenFolder, name));
-        }
+        for (const QString &path : FolderPictures(settings_.ChosenFolder))
+            AddJobEntry(*form_.lstFile, path);
     }
     UpdateFileCount(form_);
 }

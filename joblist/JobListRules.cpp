@@ -4,18 +4,6 @@
 
 #include <QListWidget>
 
-bool HasPictureExtension(const QString &text)
-{
-    const QString ending = text.right(3).toLower();
-    return ending == QLatin1String("jpg") || ending == QLatin1String("bmp") || ending == QLatin1String("gif") ||
-           ending == QLatin1String("png");
-}
-
-QString EntryPath(const QString &folder, const QString &name)
-{
-    return folder + QLatin1Char('/') + name;
-}
-
 void AddJobEntry(QListWidget &list, const QString &path)
 {
     for (int row = 0; row < list.count(); ++row) {

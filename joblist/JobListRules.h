@@ -1,18 +1,12 @@
 #pragma once
 
+#include "engine/FolderPictures.h"
+
 class QListWidget;
 class QString;
 namespace Ui {
 class frmMain;
 }
-
-// True when the last three characters of text, in any letter case, are
-// jpg, bmp, gif or png. No dot is needed: "notjpg" passes.
-bool HasPictureExtension(const QString &text);
-
-// folder + "/" + name, joined as they are: at the root "/" the path holds a
-// doubled separator, and it is still opened through that text.
-QString EntryPath(const QString &folder, const QString &name);
 
 // Appends path to the job list unless an entry with exactly the same text,
 // letter case included, is there already.

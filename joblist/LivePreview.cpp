@@ -1,17 +1,18 @@
 #include "joblist/LivePreview.h"
 
-#include "core/FormRequest.h"
-#include "core/ImageComposer.h"
-#include "core/JobSettings.h"
-#include "core/PreviewFit.h"
-#include "core/ProgramTexts.h"
-#include "core/SourcePicture.h"
-#include "core/ViewerLauncher.h"
+#include "desktop/ProgramFolder.h"
+#include "desktop/StatusLine.h"
+#include "engine/ImageComposer.h"
+#include "engine/PreviewFit.h"
+#include "engine/SourcePicture.h"
+#include "graphics/Picture.h"
+#include "graphics/PictureFiles.h"
 #include "joblist/CurrentEntry.h"
-#include "platform/PictureFiles.h"
-#include "platform/Picture.h"
-#include "platform/ProgramFolder.h"
-#include "platform/StatusLine.h"
+#include "mainform/FormRequest.h"
+#include "mainform/JobSettings.h"
+#include "mainform/ProgramTexts.h"
+#include "mainform/ViewerLauncher.h"
+#include "mainform/WindowComposition.h"
 #include "ui/ui_frmMain.h"
 
 #include <QCoreApplication>
@@ -62,7 +63,7 @@ void LivePreview::lstFile_Click()
     form_.txtH->setText(QString::number(natural.height()));
 
     const QRect fitted = FitIntoPreviewBox(natural, form_.picImg->size());
-    SourcePicture source = DecodeSourcePicture(std::move(picture), fitted.width(), 0);
+    SourcePicture source = DecodeSourcePicture(std::move(picture), {fitted.width(), 0});
     if (source.failure == SourcePicture::Failure::Read) {
         // A picture whose data cannot be read counts as one that did not load.
         form_.txtW->setText(oldWidth);
@@ -85,7 +86,8 @@ void LivePreview::lstFile_Click()
     auto request = ReadRequest(form_, settings_, path);
     if (request)
         request->width = fitted.width();
-    if (!request || !composer_.ComposeImage(*request, [&source] { return std::move(source); })) {
+    if (!request ||
+        !ComposeForWindow(composer_, settings_, status_, *request, [&source] { return std::move(source); })) {
         if (!read.isNull())
             form_.imgM->setPixmap(QPixmap::fromImage(read));
         status_.ShowStatus(PreviewFailureText);
@@ -104,7 +106,7 @@ void LivePreview::lstFile_DblClick()
 
 bool LivePreview::WriteTempBitmap()
 {
-    if (!RenderItem(form_, settings_, composer_, current_.Row()))
+    if (!RenderItem(form_, settings_, composer_, status_, current_.Row()))
         return false;
     const QString path = programFolder_.TempBitmapPath();
     if (WriteBmpFile(composer_.Result(), path) != GraphicsStatus::Ok) {

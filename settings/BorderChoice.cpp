@@ -1,15 +1,10 @@
 #include "settings/BorderChoice.h"
 
-#include "core/JobSettings.h"
-#include "core/ProgramTexts.h"
-#include "platform/ProgramFolder.h"
+#include "desktop/ProgramFolder.h"
+#include "engine/BorderList.h"
+#include "mainform/JobSettings.h"
 #include "settings/ListPickOnly.h"
 #include "ui/ui_frmMain.h"
-
-QString BorderPath(const QString &borderFolder, const QString &entry)
-{
-    return borderFolder + QLatin1Char('/') + entry + QStringLiteral(".png");
-}
 
 BorderChoice::BorderChoice(Ui::frmMain &form, JobSettings &settings) : form_(form), settings_(settings)
 {

@@ -1,9 +1,9 @@
 #include "settings/ChooserDialog.h"
 
+#include "desktop/MessageBoxes.h"
+#include "desktop/SpecialFolders.h"
+#include "graphics/Picture.h"
 #include "joblist/JobListRules.h"
-#include "platform/MessageBoxes.h"
-#include "platform/Picture.h"
-#include "platform/SpecialFolders.h"
 #include "settings/ChooserRules.h"
 
 #include <QDir>
@@ -27,8 +27,8 @@ ChooserDialog::ChooserDialog(ChooserMode mode, MessageBoxes &messages, const Spe
 {
     ui_.setupUi(this);
     // The dialog has one size: no maximise button.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     folders_ = new FolderList(*ui_.Dir1, this);
     for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
         if (volume.isValid() && volume.isReady())

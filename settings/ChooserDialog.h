@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ChooserLauncher.h"
+#include "mainform/ChooserLauncher.h"
 #include "settings/FolderList.h"
 #include "ui/ui_frmDlg.h"
 

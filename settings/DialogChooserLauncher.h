@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ChooserLauncher.h"
+#include "mainform/ChooserLauncher.h"
 
 class MessageBoxes;
 class QWidget;

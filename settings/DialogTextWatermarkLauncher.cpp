@@ -1,6 +1,6 @@
 #include "settings/DialogTextWatermarkLauncher.h"
 
-#include "platform/InterfaceFont.h"
+#include "graphics/InterfaceFont.h"
 #include "settings/TextWatermarkDialog.h"
 
 #include <QFontDatabase>

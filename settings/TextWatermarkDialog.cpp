@@ -1,6 +1,7 @@
 #include "settings/TextWatermarkDialog.h"
 
-#include "platform/MessageBoxes.h"
+#include "desktop/MessageBoxes.h"
+#include "engine/WatermarkColors.h"
 #include "settings/ListPickOnly.h"
 #include "settings/TextWatermarkRules.h"
 

@@ -1,31 +1,11 @@
 #include "settings/TextWatermarkRules.h"
 
-#include "platform/TextToNumber.h"
+#include "engine/TextToNumber.h"
 
 #include <QRegularExpression>
 
 #include <cmath>
 #include <limits>
-
-QColor ColorOfValue(qint32 value)
-{
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-
-qint32 ValueOfColor(const QColor &color)
-{
-    const QColor rgb = color.toRgb();
-    return rgb.red() + 256 * rgb.green() + 65536 * rgb.blue();
-}
-
-const QList<ColorEntry> &ColorEntries()
-{
-    static const QList<ColorEntry> entries{
-        {QStringLiteral("黑色"), 0x000000}, {QStringLiteral("白色"), 0xFFFFFF}, {QStringLiteral("红色"), 0x0000FF},
-        {QStringLiteral("黄色"), 0x00FFFF}, {QStringLiteral("蓝色"), 0xFF0000}, {QStringLiteral("绿色"), 0x00FF00},
-    };
-    return entries;
-}
 
 std::optional<qint32> CustomColor(const QString &red, const QString &green, const QString &blue)
 {

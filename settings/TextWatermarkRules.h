@@ -1,23 +1,8 @@
 #pragma once
 
-#include <QColor>
-#include <QList>
 #include <QString>
 
 #include <optional>
-
-// The text watermark's colours are kept as red + 256 * green + 65536 * blue.
-QColor ColorOfValue(qint32 value);
-qint32 ValueOfColor(const QColor &color);
-
-struct ColorEntry
-{
-    QString name;
-    qint32 value;
-};
-
-// The colour list of the text watermark dialog, in list order.
-const QList<ColorEntry> &ColorEntries();
 
 // The colour of three typed components. Each is rounded to a whole number and
 // counts as 255 above 255; a box that is empty, not a number, negative or above

@@ -1,7 +1,7 @@
 // Prints, for each picture file named, a digest of its pixels decoded at its
 // natural size and at a third of it, or the status of the read. Used to show
 // that what a decoder produces depends on the file alone.
-#include "platform/Picture.h"
+#include "graphics/Picture.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

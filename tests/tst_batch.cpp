@@ -1,19 +1,19 @@
-#include "core/BatchRun.h"
-#include "core/ErrorLog.h"
-#include "core/FormRequest.h"
-#include "core/ImageComposer.h"
-#include "core/JobSettings.h"
-#include "core/JpegOutput.h"
-#include "core/PositionList.h"
-#include "core/ProgramTexts.h"
-#include "core/SourcePrefetcher.h"
-#include "core/StartValues.h"
-#include "platform/InterfaceFont.h"
-#include "platform/QtMessageBoxes.h"
-#include "platform/StatusLine.h"
-#include "platform/ToolkitTexts.h"
+#include "desktop/QtMessageBoxes.h"
+#include "desktop/StatusLine.h"
+#include "desktop/ToolkitTexts.h"
+#include "engine/ImageComposer.h"
+#include "engine/JpegOutput.h"
+#include "engine/PositionList.h"
+#include "engine/SourcePrefetcher.h"
+#include "graphics/InterfaceFont.h"
+#include "mainform/BatchRun.h"
+#include "mainform/ErrorLog.h"
+#include "mainform/FormRequest.h"
+#include "mainform/JobSettings.h"
+#include "mainform/PositionBoxes.h"
+#include "mainform/ProgramTexts.h"
+#include "mainform/StartValues.h"
 #include "tests/fakes/FakeMessageBoxes.h"
-#include "tests/fakes/FakeStatusLine.h"
 #include "tests/support/TestSupport.h"
 #include "ui/ui_frmMain.h"
 
@@ -70,7 +70,7 @@ private:
 struct Batch
 {
     Batch()
-        : form(), status(form, host), composer(settings, status), run(form, host, settings, composer, messages, status)
+        : form(), status(form, host), run(form, host, settings, composer, messages, status)
     {
         form.setupUi(&host);
         FillPositionList(*form.cmbPos, TextPositionStart);
@@ -294,13 +294,12 @@ void TestBatch::fullDiskLeavesOnlyCompleteFiles()
             b.form.lstFile->addItem(path);
         }
     }
-    FakeStatusLine quiet;
     JobSettings alone = b.settings;
-    ImageComposer composer(alone, quiet);
+    ImageComposer composer;
     QTemporaryDir scratch;
     QList<QByteArray> expected;
     for (int i = 0; i < 8; ++i) {
-        QVERIFY(composer.ComposeImage(RequestFor(alone, paths[i], 240, 0, 0, 4)));
+        QVERIFY(composer.ComposeImage(RequestFor(alone, paths[i], 240, 0, 0, 4)).composed);
         const QString own = scratch.filePath(QString("%1.jpg").arg(i));
         QVERIFY(SavePictureAsJpeg(composer.Result(), own, OutputJpegQuality));
         expected << Bytes(own);
@@ -516,12 +515,11 @@ void TestBatch::eachOutputIsItsOwnEntry()
 
     // The same entries composed and saved one at a time, with nothing read ahead.
     QTemporaryDir alone;
-    FakeStatusLine quiet;
     JobSettings settings = b.settings;
-    ImageComposer composer(settings, quiet);
+    ImageComposer composer;
     for (int i = 0; i < paths.size(); ++i) {
         const QString output = b.Output(i);
-        const bool composed = composer.ComposeImage(RequestFor(settings, paths[i], 150, 0, 0, 4));
+        const bool composed = composer.ComposeImage(RequestFor(settings, paths[i], 150, 0, 0, 4)).composed;
         QCOMPARE(composed, i != 6);
         QCOMPARE(QFileInfo::exists(output), composed);
         if (!composed)

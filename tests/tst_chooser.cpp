@@ -1,5 +1,5 @@
+#include "graphics/InterfaceFont.h"
 #include "joblist/JobListRules.h"
-#include "platform/InterfaceFont.h"
 #include "settings/ChooserDialog.h"
 #include "settings/ChooserRules.h"
 #include "tests/fakes/FakeMessageBoxes.h"

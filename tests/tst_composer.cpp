@@ -1,11 +1,12 @@
-#include "core/ComposeRules.h"
-#include "core/FormRequest.h"
-#include "core/ImageComposer.h"
-#include "core/JobSettings.h"
-#include "core/PositionList.h"
-#include "core/ProgramTexts.h"
-#include "core/StartValues.h"
-#include "platform/InterfaceFont.h"
+#include "engine/ComposeRules.h"
+#include "engine/ImageComposer.h"
+#include "engine/PositionList.h"
+#include "graphics/InterfaceFont.h"
+#include "mainform/FormRequest.h"
+#include "mainform/JobSettings.h"
+#include "mainform/ProgramTexts.h"
+#include "mainform/StartValues.h"
+#include "mainform/WindowComposition.h"
 #include "tests/fakes/FakeStatusLine.h"
 #include "tests/support/TestSupport.h"
 
@@ -25,12 +26,13 @@ const QString Fixtures = QStringLiteral(IMBRIVO_FIXTURES_DIR);
 // The composer with fresh settings and a folder for pictures made by the test.
 struct Composition
 {
-    Composition() : composer(settings, status) { SetStartValues(settings); }
+    Composition() { SetStartValues(settings); }
 
     bool Compose(const QString &path, qint32 width, qint32 height, int textPosition = TextPositionStart,
                  int picturePosition = PicturePositionStart)
     {
-        return composer.ComposeImage(RequestFor(settings, path, width, height, textPosition, picturePosition));
+        return ComposeForWindow(composer, settings, status,
+                                RequestFor(settings, path, width, height, textPosition, picturePosition));
     }
 
     const QImage &Bitmap() const { return composer.picM().Bitmap(); }

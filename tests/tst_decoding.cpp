@@ -1,6 +1,6 @@
-#include "core/SourcePicture.h"
-#include "platform/Picture.h"
-#include "platform/decode/WholePictureMemory.h"
+#include "engine/SourcePicture.h"
+#include "graphics/decode/WholePictureMemory.h"
+#include "graphics/Picture.h"
 
 #include <QDir>
 #include <QProcess>

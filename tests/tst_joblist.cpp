@@ -1,13 +1,13 @@
 #include "app/MainWindow.h"
+#include "graphics/InterfaceFont.h"
 #include "joblist/CurrentEntry.h"
 #include "joblist/JobListRules.h"
-#include "platform/ClickableLabel.h"
-#include "platform/ClickableLineEdit.h"
-#include "platform/InterfaceFont.h"
 #include "settings/ChooserDialog.h"
 #include "tests/support/StartedWindow.h"
 #include "tests/support/TestSupport.h"
 #include "ui/ui_frmMain.h"
+#include "widgets/ClickableLabel.h"
+#include "widgets/ClickableLineEdit.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -1,6 +1,6 @@
-#include "platform/ProgramFolders.h"
-#include "platform/TextFileLines.h"
-#include "platform/TextToNumber.h"
+#include "engine/ProgramFolders.h"
+#include "engine/TextFileLines.h"
+#include "engine/TextToNumber.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/ViewerLauncher.h"
-#include "platform/Platform.h"
+#include "desktop/Platform.h"
+#include "mainform/ViewerLauncher.h"
 
 struct JobSettings;
 class CurrentEntry;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Beeper.h"
+#include "desktop/Beeper.h"
 
 // Counts the beeps.
 class FakeBeeper : public Beeper

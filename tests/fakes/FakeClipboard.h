@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Clipboard.h"
+#include "desktop/Clipboard.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/CommandRunner.h"
+#include "desktop/CommandRunner.h"
 
 #include <QHash>
 #include <QList>

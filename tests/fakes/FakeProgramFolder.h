@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FixedProgramFolder.h"
+#include "desktop/FixedProgramFolder.h"
 
 // A program folder laid out as the build lays it out, at path; or any located folders.
 class FakeProgramFolder : public FixedProgramFolder

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ScreenMetrics.h"
+#include "desktop/ScreenMetrics.h"
 
 // A 96-DPI screen.
 class FakeScreenMetrics : public ScreenMetrics

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SpecialFolders.h"
+#include "desktop/SpecialFolders.h"
 
 class FakeSpecialFolders : public SpecialFolders
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/StatusLine.h"
+#include "desktop/StatusLine.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Wallpaper.h"
+#include "desktop/Wallpaper.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WebBrowser.h"
+#include "desktop/WebBrowser.h"
 
 #include <QList>
 #include <QUrl>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/decode/ExifOrientation.h"
-#include "platform/decode/PictureDecoder.h"
-#include "platform/decode/PixelRows.h"
+#include "graphics/decode/ExifOrientation.h"
+#include "graphics/decode/PictureDecoder.h"
+#include "graphics/decode/PixelRows.h"
 
 #include <algorithm>
 #include <cstdint>

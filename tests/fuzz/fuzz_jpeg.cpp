@@ -1,4 +1,4 @@
-#include "platform/decode/JpegDecoder.h"
+#include "graphics/decode/JpegDecoder.h"
 #include "tests/fuzz/FuzzDecode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)

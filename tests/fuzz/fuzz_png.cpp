@@ -1,4 +1,4 @@
-#include "platform/decode/PngDecoder.h"
+#include "graphics/decode/PngDecoder.h"
 #include "tests/fuzz/FuzzDecode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Platform.h"
+#include "desktop/Platform.h"
 #include "tests/fakes/FakeBeeper.h"
 #include "tests/fakes/FakeClipboard.h"
 #include "tests/fakes/FakeMessageBoxes.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/MainWindow.h"
-#include "core/JobSettings.h"
+#include "mainform/JobSettings.h"
 #include "tests/support/FakeDesktop.h"
 
 #include <QDir>

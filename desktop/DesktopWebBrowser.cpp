@@ -1,0 +1,9 @@
+#include "desktop/DesktopWebBrowser.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+bool DesktopWebBrowser::Open(const QUrl &page)
+{
+    return QDesktopServices::openUrl(page);
+}

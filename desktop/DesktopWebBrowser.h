@@ -1,0 +1,10 @@
+#pragma once
+
+#include "desktop/WebBrowser.h"
+
+// The browser the desktop has for the page's kind of address.
+class DesktopWebBrowser : public WebBrowser
+{
+public:
+    bool Open(const QUrl &page) override;
+};

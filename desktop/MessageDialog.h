@@ -1,0 +1,27 @@
+#pragma once
+
+#include "desktop/MessageBoxes.h"
+
+#include <QDialog>
+
+class QAbstractButton;
+class QScrollArea;
+
+// A message box with its icon, title, text and OK button that always fits
+// the screen: a text taller or wider than the screen scrolls inside it, as
+// the error lines of a long report do.
+class MessageDialog : public QDialog
+{
+public:
+    MessageDialog(const QString &text, MessageIcon icon, const QString &title, QWidget *parent = nullptr);
+
+    QAbstractButton &OkButton() const { return *ok_; }
+    QScrollArea &TextArea() const { return *area_; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QAbstractButton *ok_;
+    QScrollArea *area_;
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "desktop/CommandRunner.h"
+
+class ProcessCommandRunner : public CommandRunner
+{
+public:
+    CommandResult Run(const QString &program, const QStringList &arguments) override;
+};

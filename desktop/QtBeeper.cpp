@@ -1,0 +1,8 @@
+#include "desktop/QtBeeper.h"
+
+#include <QApplication>
+
+void QtBeeper::Beep()
+{
+    QApplication::beep();
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "desktop/Beeper.h"
+
+class QtBeeper : public Beeper
+{
+public:
+    void Beep() override;
+};

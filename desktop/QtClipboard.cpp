@@ -1,0 +1,10 @@
+#include "desktop/QtClipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+
+void QtClipboard::SetImage(const QImage &image)
+{
+    QGuiApplication::clipboard()->setImage(image);
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "desktop/MessageBoxes.h"
+
+class QtMessageBoxes : public MessageBoxes
+{
+public:
+    void Show(const QString &text, MessageIcon icon, const QString &title = QString()) override;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "desktop/ScreenMetrics.h"
+
+class QtScreenMetrics : public ScreenMetrics
+{
+public:
+    double TwipsPerPixelX() const override;
+    double TwipsPerPixelY() const override;
+};

@@ -1,0 +1,13 @@
+#include "desktop/StandardSpecialFolders.h"
+
+#include <QStandardPaths>
+
+QString StandardSpecialFolders::Desktop() const
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+}
+
+QString StandardSpecialFolders::Documents() const
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}

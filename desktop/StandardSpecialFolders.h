@@ -1,0 +1,10 @@
+#pragma once
+
+#include "desktop/SpecialFolders.h"
+
+class StandardSpecialFolders : public SpecialFolders
+{
+public:
+    QString Desktop() const override;
+    QString Documents() const override;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The border list's entry that draws no border.
+inline const QString NoBorderEntry = QStringLiteral("无边框");
+
+// One border of the list, and the bk/ folder whose list holds it.
+struct BorderEntry
+{
+    QString name;
+    QString folder;
+};
+
+// The entries of bk.ini in each of the bk/ folders, in folder order; a folder
+// without a readable list adds nothing.
+QList<BorderEntry> ReadBorderList(const QStringList &folders);
+
+// The border picture of a border-list entry: <entry>.png in the bk/ folder whose list
+// holds the entry. The path is only built here; whether it loads is the composer's business.
+QString BorderPath(const QString &borderFolder, const QString &entry);

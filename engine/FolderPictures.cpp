@@ -1,0 +1,42 @@
+#include "engine/FolderPictures.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+bool HasPictureExtension(const QString &text)
+{
+    const QString ending = text.right(3).toLower();
+    return ending == QLatin1String("jpg") || ending == QLatin1String("bmp") || ending == QLatin1String("gif") ||
+           ending == QLatin1String("png");
+}
+
+QString EntryPath(const QString &folder, const QString &name)
+{
+    return folder + QLatin1Char('/') + name;
+}
+
+QStringList FolderPictures(const QString &folder)
+{
+    QStringList pictures;
+    const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QString &name : names) {
+        if (HasPictureExtension(name))
+            pictures << EntryPath(folder, name);
+    }
+    return pictures;
+}
+
+QStringList FolderPicturesRecursive(const QString &folder, const QString &skipped)
+{
+    QStringList pictures = FolderPictures(folder);
+    const QString skippedTarget = QFileInfo(skipped).canonicalFilePath();
+    const QStringList names =
+        QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
+    for (const QString &name : names) {
+        const QString sub = EntryPath(folder, name);
+        if (!skippedTarget.isEmpty() && QFileInfo(sub).canonicalFilePath() == skippedTarget)
+            continue;
+        pictures << FolderPicturesRecursive(sub, skipped);
+    }
+    return pictures;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "graphics/GraphicsStatus.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+
+#include <vector>
+
+// The border and watermark pictures, read at their own size and kept between
+// compositions: a batch draws the same ones on every picture. A picture is
+// read again as soon as its file changes.
+class PictureCache
+{
+public:
+    struct Entry
+    {
+        GraphicsStatus status = GraphicsStatus::FileNotFound;
+        QImage pixels;
+    };
+
+    const Entry &Read(const QString &path);
+
+private:
+    struct Kept
+    {
+        QString path;
+        QDateTime modified;
+        qint64 size;
+        Entry entry;
+    };
+
+    std::vector<Kept> kept_;
+};

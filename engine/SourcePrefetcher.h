@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/SourcePicture.h"
+
+#include <QFuture>
+#include <QStringList>
+
+#include <deque>
+
+// Reads the source pictures of a batch ahead of the composer on worker
+// threads: enough pictures ahead to keep every core busy when big and small
+// pictures alternate, no more than a memory budget holds. A picture in the
+// output folder, or one not there yet, is read at its own turn only, since
+// the batch may write it before then, and so is an empty path (an entry the
+// batch does not read).
+class SourcePrefetcher
+{
+public:
+    // Bytes the pictures read ahead may take together; one picture is read
+    // ahead whatever its size.
+    static constexpr qint64 MemoryBudget = qint64(256) << 20;
+
+    SourcePrefetcher(const QStringList &paths, const TargetSize &target, const QString &outputFolder,
+                     qint64 memoryBudget = MemoryBudget);
+    // The window's rule: a width, or a height when the width is 0.
+    SourcePrefetcher(const QStringList &paths, qint32 width, qint32 height, const QString &outputFolder)
+        : SourcePrefetcher(paths, TargetSize{width, height}, outputFolder)
+    {}
+    ~SourcePrefetcher();
+
+    // The picture of entry index, waiting for it if need be. Entries are
+    // taken in list order; an entry passed over is never read.
+    SourcePicture Take(int index);
+
+    // How many pictures are being read or waiting to be taken.
+    int InFlight() const { return int(running_.size()); }
+
+private:
+    struct Reading
+    {
+        int index;
+        QString path;
+        QFuture<SourcePicture> picture;
+    };
+
+    bool MayReadAhead(int index) const;
+    int Ahead() const;
+
+    QStringList paths_;
+    TargetSize target_;
+    QString outputFolder_;
+    qint64 memoryBudget_;
+    int maxAhead_;
+    qint64 pictureBytes_;
+    bool measured_ = false;
+    int next_ = 0;
+    std::deque<Reading> running_;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "graphics/GraphicsStatus.h"
+
+#include <QFont>
+#include <QImage>
+
+class QColor;
+class QPointF;
+class QRectF;
+class QString;
+
+// The composition canvas: an off-screen bitmap of exactly its own size at
+// 96 DPI, so that point sizes on it mean what they mean on screen. It is
+// never shown. Text is written in the interface's own face.
+class Canvas
+{
+public:
+    Canvas(int width, int height);
+
+    int Width() const { return bitmap_.width(); }
+    int Height() const { return bitmap_.height(); }
+    const QImage &Bitmap() const { return bitmap_; }
+
+    // Gives the canvas a new white bitmap of width x height pixels. On failure
+    // the canvas keeps its old bitmap.
+    GraphicsStatus Resize(int width, int height);
+
+    // Draws the whole image scaled into rect, blended by its own transparency.
+    // A shrink is area-averaged.
+    GraphicsStatus DrawImage(const QImage &image, const QRectF &rect);
+
+    // Writes text with its top-left corner at topLeft, on a transparent background.
+    void DrawText(const QPointF &topLeft, const QString &text, int pointSize, const QColor &color);
+
+private:
+    QImage bitmap_;
+    QFont font_;
+};

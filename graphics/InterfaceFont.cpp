@@ -1,0 +1,8 @@
+#include "graphics/InterfaceFont.h"
+
+QFont InterfaceFont()
+{
+    QFont font(QStringLiteral("WenQuanYi Zen Hei"), 9);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}

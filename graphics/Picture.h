@@ -1,0 +1,49 @@
+#pragma once
+
+#include "graphics/GraphicsStatus.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+class PictureDecoder;
+
+// A JPG, GIF, PNG or BMP picture file, recognised by its content. Loading
+// reads only the header; the pixels are decoded at the size they are drawn:
+// JPEGs shrink while they decode, the others shrink row by row as they are
+// read, so memory follows the output. Pixels come out in sRGB and upright.
+class Picture
+{
+public:
+    static Picture Load(const QString &path);
+
+    Picture(Picture &&) noexcept;
+    Picture &operator=(Picture &&) noexcept;
+    ~Picture();
+
+    GraphicsStatus Status() const { return status_; }
+    // The natural size in pixels, upright as its EXIF orientation says; 0 x 0
+    // when the picture did not load.
+    int Width() const { return size_.width(); }
+    int Height() const { return size_.height(); }
+
+    // Decodes the whole picture scaled to size: area-averaged when it shrinks,
+    // premultiplied when it has transparency. A picture decodes once.
+    GraphicsStatus Decode(const QSize &size);
+    const QImage &Pixels() const { return pixels_; }
+
+    // The picture at path stretched to size, for a small preview; a null image
+    // when it cannot be read.
+    static QImage ReadStretched(const QString &path, const QSize &size);
+
+private:
+    Picture();
+
+    std::unique_ptr<PictureDecoder> decoder_;
+    GraphicsStatus status_;
+    QSize size_;
+    int orientation_ = 1;
+    QImage pixels_;
+};

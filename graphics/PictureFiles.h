@@ -1,0 +1,16 @@
+#pragma once
+
+#include "graphics/GraphicsStatus.h"
+
+class QImage;
+class QString;
+
+// Picture files written whole or not at all: an earlier file of that name is
+// replaced only once every byte of the new one is written, and a failed write
+// leaves nothing half-written behind.
+
+// Writes picture as a JPEG file of the given quality (0 to 100).
+GraphicsStatus WriteJpegFile(const QImage &picture, const QString &path, int quality);
+
+// Writes picture as a BMP file.
+GraphicsStatus WriteBmpFile(const QImage &picture, const QString &path);

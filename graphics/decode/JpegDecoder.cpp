@@ -1,0 +1,225 @@
+#include "graphics/decode/JpegDecoder.h"
+
+#include "graphics/decode/ColorManagement.h"
+#include "graphics/decode/ExifOrientation.h"
+#include "graphics/decode/PixelRows.h"
+#include "graphics/decode/WholePictureMemory.h"
+#include "graphics/PixelLimits.h"
+
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+namespace {
+// More scans than any encoder writes: a file with more only costs time.
+constexpr int MaxScans = 1000;
+
+// libjpeg keeps a progressive picture's coefficients whole; that much and no more may be allocated.
+constexpr long MaxJpegMemory = 1024L * 1024 * 1024;
+
+struct Errors
+{
+    jpeg_error_mgr manager; // first, so that libjpeg's pointer to it is a pointer to Errors
+    std::jmp_buf jump;
+    bool dataLost;
+};
+
+[[noreturn]] void Fail(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<Errors *>(info->err)->jump, 1);
+}
+
+void Warn(j_common_ptr info, int level)
+{
+    // Warnings that leave part of the picture undecoded make it unreadable; the others
+    // (stray bytes, unusual markers) leave a whole picture.
+    if (level >= 0)
+        return;
+    switch (info->err->msg_code) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_MUST_RESYNC:
+    case JWRN_HUFF_BAD_CODE:
+        reinterpret_cast<Errors *>(info->err)->dataLost = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void Quiet(j_common_ptr) {}
+
+void LimitScans(j_common_ptr info)
+{
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > MaxScans)
+        Fail(info);
+}
+
+// The smallest of 1/8, 1/4 and 1/2 that leaves at least twice the wanted
+// size, for the area-averaging shrink that follows; else the whole size. The
+// 3-, 5-, 6- and 7-point IDCTs in between cost up to 1 dB against a full
+// decode shrunk, on photos.
+int ScaleNumerator(const QSize &stored, const QSize &wanted)
+{
+    for (int m : {1, 2, 4}) {
+        const qint64 w = (qint64(stored.width()) * m + 7) / 8;
+        const qint64 h = (qint64(stored.height()) * m + 7) / 8;
+        if (w >= 2 * qint64(wanted.width()) && h >= 2 * qint64(wanted.height()))
+            return m;
+    }
+    return 8;
+}
+
+// The bytes libjpeg holds for a progressive picture's coefficients: every
+// component's blocks, in whole sampling units, 64 coefficients each.
+qint64 CoefficientBytes(j_decompress_ptr info)
+{
+    qint64 bytes = 0;
+    for (int c = 0; c < info->num_components; ++c) {
+        const jpeg_component_info &component = info->comp_info[c];
+        const qint64 h = qMax(1, component.h_samp_factor);
+        const qint64 v = qMax(1, component.v_samp_factor);
+        const qint64 columns = (qint64(component.width_in_blocks) + h - 1) / h * h;
+        const qint64 rows = (qint64(component.height_in_blocks) + v - 1) / v * v;
+        bytes += columns * rows * DCTSIZE2 * qint64(sizeof(JCOEF));
+    }
+    return bytes;
+}
+
+// Whether a progressive picture's scans so far give what an 1/8 decode
+// reads: a block is one pixel there, its DC value, and the first DC scan gives
+// it (chroma decoded at 2x2 by libjpeg, from its DC too).
+bool HasDcValues(j_decompress_ptr info)
+{
+    if (!info->coef_bits)
+        return false;
+    for (int c = 0; c < info->num_components; ++c) {
+        if (info->coef_bits[c][0] < 0)
+            return false;
+    }
+    return true;
+}
+}
+
+struct JpegDecoder::State
+{
+    jpeg_decompress_struct info;
+    Errors errors;
+    jpeg_progress_mgr progress;
+    bool created = false;
+    ColorProfile profile;
+    // Released after libjpeg has freed the coefficients: the decoder dies after its State's owner.
+    std::optional<WholePictureMemory> coefficients;
+};
+
+JpegDecoder::JpegDecoder(FilePointer file) : file_(std::move(file)), state_(std::make_unique<State>())
+{
+    std::memset(&state_->info, 0, sizeof state_->info);
+    std::memset(&state_->progress, 0, sizeof state_->progress);
+    state_->info.err = jpeg_std_error(&state_->errors.manager);
+    state_->errors.manager.error_exit = Fail;
+    state_->errors.manager.emit_message = Warn;
+    state_->errors.manager.output_message = Quiet;
+    state_->errors.dataLost = false;
+    state_->progress.progress_monitor = LimitScans;
+}
+
+JpegDecoder::~JpegDecoder()
+{
+    if (state_->created)
+        jpeg_destroy_decompress(&state_->info);
+}
+
+GraphicsStatus JpegDecoder::ReadHeader(PictureHeader &header)
+{
+    State &s = *state_;
+    j_decompress_ptr info = &s.info;
+    if (setjmp(s.errors.jump))
+        return GraphicsStatus::CorruptPicture;
+    jpeg_create_decompress(info);
+    s.created = true;
+    info->progress = &s.progress;
+    jpeg_stdio_src(info, file_.get());
+    jpeg_save_markers(info, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_save_markers(info, JPEG_APP0 + 2, 0xFFFF);
+    if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK || s.errors.dataLost)
+        return GraphicsStatus::CorruptPicture;
+
+    header.stored = QSize(int(info->image_width), int(info->image_height));
+    for (jpeg_saved_marker_ptr marker = info->marker_list; marker; marker = marker->next) {
+        if (marker->marker == JPEG_APP0 + 1 && marker->data_length > 6 &&
+            std::memcmp(marker->data, "Exif\0\0", 6) == 0) {
+            header.orientation = ExifOrientation(marker->data + 6, marker->data_length - 6);
+            break;
+        }
+    }
+    JOCTET *icc = nullptr;
+    unsigned int iccSize = 0;
+    if (jpeg_read_icc_profile(info, &icc, &iccSize)) {
+        s.profile = ColorProfile::FromIcc(icc, iccSize);
+        std::free(icc);
+    }
+    return GraphicsStatus::Ok;
+}
+
+GraphicsStatus JpegDecoder::Decode(PixelRows &rows)
+{
+    State &s = *state_;
+    j_decompress_ptr info = &s.info;
+    if (!s.created)
+        return GraphicsStatus::CorruptPicture;
+    if (setjmp(s.errors.jump))
+        return GraphicsStatus::CorruptPicture;
+
+    const QSize stored(int(info->image_width), int(info->image_height));
+    info->scale_num = unsigned(ScaleNumerator(stored, rows.Wanted()));
+    info->scale_denom = 8;
+    info->dct_method = JDCT_ISLOW;
+    const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
+    info->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+    info->mem->max_memory_to_use = MaxJpegMemory;
+    // A progressive picture is held whole as coefficients before any row comes out.
+    if (info->progressive_mode && !IsBitmapSizeAllowed(stored.width(), stored.height()))
+        return GraphicsStatus::PictureTooLarge;
+    // At 1/8 a progressive picture is read only up to its DC values; the other scales read nearly all.
+    info->buffered_image = info->progressive_mode && info->scale_num == 1;
+    if (info->progressive_mode)
+        s.coefficients.emplace(CoefficientBytes(info));
+
+    jpeg_start_decompress(info);
+    if (info->buffered_image) {
+        for (;;) {
+            const int event = jpeg_consume_input(info);
+            if (event == JPEG_REACHED_EOI || event == JPEG_SUSPENDED || info->input_scan_number > MaxScans)
+                break;
+            if (event == JPEG_SCAN_COMPLETED && HasDcValues(info))
+                break;
+        }
+        if (info->input_scan_number > MaxScans || (!HasDcValues(info) && !jpeg_input_complete(info)))
+            return GraphicsStatus::CorruptPicture;
+        jpeg_start_output(info, info->input_scan_number);
+    }
+    if (s.errors.dataLost)
+        return GraphicsStatus::CorruptPicture;
+
+    // Adobe's programs store CMYK inverted and mark their files with an APP14 marker.
+    const RowFormat format = !cmyk                    ? RowFormat::Argb32
+                             : info->saw_Adobe_marker ? RowFormat::InvertedCmyk8
+                                                      : RowFormat::Cmyk8;
+    const GraphicsStatus begun =
+        rows.Begin(QSize(int(info->output_width), int(info->output_height)), format, s.profile);
+    if (begun != GraphicsStatus::Ok)
+        return begun;
+    JSAMPARRAY row = (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE,
+                                                info->output_width * JDIMENSION(info->output_components), 1);
+    while (info->output_scanline < info->output_height) {
+        if (jpeg_read_scanlines(info, row, 1) != 1)
+            return GraphicsStatus::CorruptPicture;
+        rows.AddRow(row[0]);
+    }
+    return s.errors.dataLost ? GraphicsStatus::CorruptPicture : GraphicsStatus::Ok;
+}

@@ -1,0 +1,12 @@
+#include "mainform/MainStatusLine.h"
+
+#include "ui/ui_frmMain.h"
+
+MainStatusLine::MainStatusLine(Ui::frmMain &form) : form_(form) {}
+
+void MainStatusLine::ShowStatus(const QString &text)
+{
+    form_.lInfo->setText(text);
+    // Shown at once: the batch run writes here without returning to the event loop.
+    form_.lInfo->repaint();
+}

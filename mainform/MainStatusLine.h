@@ -1,0 +1,18 @@
+#pragma once
+
+#include "desktop/StatusLine.h"
+
+namespace Ui {
+class frmMain;
+}
+
+// The status label lInfo of the main window.
+class MainStatusLine : public StatusLine
+{
+public:
+    explicit MainStatusLine(Ui::frmMain &form);
+    void ShowStatus(const QString &text) override;
+
+private:
+    Ui::frmMain &form_;
+};

@@ -1,0 +1,45 @@
+#include "mainform/StartUp.h"
+
+#include "desktop/ProgramFolder.h"
+#include "engine/BorderList.h"
+#include "engine/PositionList.h"
+#include "mainform/JobSettings.h"
+#include "mainform/PositionBoxes.h"
+#include "mainform/StartValues.h"
+#include "ui/ui_frmMain.h"
+
+StartUp::StartUp(Ui::frmMain &form, JobSettings &settings, const ProgramFolder &programFolder)
+    : form_(form),
+      settings_(settings),
+      programFolder_(programFolder)
+{}
+
+bool StartUp::Form_Load()
+{
+    SetStartValues(settings_);
+    settings_.FileNamePrefix = form_.txtFileName->text();
+
+    FillPositionList(*form_.cmbPos, TextPositionStart);
+    FillPositionList(*form_.cmbPosImg, PicturePositionStart);
+
+    const bool bordersLoaded = LoadBorderList();
+
+    form_.imgM->setGeometry(0, 0, form_.picImg->width(), form_.picImg->height());
+
+    settings_.ChosenFolder = programFolder_.ChooserStartFolder();
+    settings_.OutputFolder = programFolder_.DefaultOutputFolder();
+    form_.lOut->setText(QStringLiteral("输出文件夹:") + settings_.OutputFolder);
+    return bordersLoaded;
+}
+
+bool StartUp::LoadBorderList()
+{
+    // Each entry keeps the bk/ folder its list came from, where its picture is found.
+    const QStringList folders{programFolder_.Path() + QStringLiteral("/bk"), programFolder_.UserBorderFolder()};
+    for (const BorderEntry &entry : ReadBorderList(folders))
+        form_.cmbBK->addItem(entry.name, entry.folder);
+    if (form_.cmbBK->count() == 0)
+        return false; // the box keeps its design text "无边框" and no border is drawn
+    form_.cmbBK->setCurrentIndex(0);
+    return true;
+}

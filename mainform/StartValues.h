@@ -1,0 +1,9 @@
+#pragma once
+
+#include "engine/JpegOutput.h"
+
+struct JobSettings;
+
+// Gives the record the values every start begins with, apart from the two
+// folders, which depend on where the program runs.
+void SetStartValues(JobSettings &settings);

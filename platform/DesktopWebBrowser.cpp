@@ -1,9 +1,0 @@
-#include "platform/DesktopWebBrowser.h"
-
-#include <QDesktopServices>
-#include <QUrl>
-
-bool DesktopWebBrowser::Open(const QUrl &page)
-{
-    return QDesktopServices::openUrl(page);
-}

@@ -1,8 +1,0 @@
-#include "platform/InterfaceFont.h"
-
-QFont InterfaceFont()
-{
-    QFont font(QStringLiteral("WenQuanYi Zen Hei"), 9);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}

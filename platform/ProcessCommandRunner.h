@@ -1,9 +1,0 @@
-#pragma once
-
-#include "platform/CommandRunner.h"
-
-class ProcessCommandRunner : public CommandRunner
-{
-public:
-    CommandResult Run(const QString &program, const QStringList &arguments) override;
-};

@@ -1,9 +1,0 @@
-#pragma once
-
-#include "platform/Beeper.h"
-
-class QtBeeper : public Beeper
-{
-public:
-    void Beep() override;
-};

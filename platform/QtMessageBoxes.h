@@ -1,9 +1,0 @@
-#pragma once
-
-#include "platform/MessageBoxes.h"
-
-class QtMessageBoxes : public MessageBoxes
-{
-public:
-    void Show(const QString &text, MessageIcon icon, const QString &title = QString()) override;
-};
