@@ -2,10 +2,22 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 const QString OutputFolderName = QStringLiteral("图片输出");
 const QString TempBitmapName = QStringLiteral("temp.bmp");
+}
+
+UserFolders StandardUserFolders()
+{
+    UserFolders user;
+    user.cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    user.pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (user.pictures.isEmpty())
+        user.pictures = QDir::homePath();
+    user.appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return user;
 }
 
 ProgramFolders PortableFolders(const QString &executableFolder)

@@ -21,6 +21,10 @@ struct UserFolders
     QString appData;
 };
 
+// The user's folders as the desktop names them; the home folder stands in for
+// a missing Pictures folder.
+UserFolders StandardUserFolders();
+
 // A portable folder keeps everything beside the executable, as the build lays it out.
 ProgramFolders PortableFolders(const QString &executableFolder);
 

@@ -13,6 +13,9 @@ class WholePictureMemory
 public:
     static constexpr qint64 Budget = qint64(512) << 20;
 
+    // The budget for the reads that start from now on; Budget until set.
+    static void SetBudget(qint64 bytes);
+
     // Waits until bytes may be held.
     explicit WholePictureMemory(qint64 bytes);
     ~WholePictureMemory();

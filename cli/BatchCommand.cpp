@@ -1,0 +1,226 @@
+#include "cli/BatchCommand.h"
+
+#include "cli/CommandLine.h"
+#include "cli/JsonReport.h"
+#include "cli/StopSignals.h"
+#include "engine/BatchJob.h"
+#include "engine/ImageComposer.h"
+#include "engine/PositionList.h"
+#include "graphics/decode/DecoderVersions.h"
+#include "graphics/decode/WholePictureMemory.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QSet>
+#include <QThreadPool>
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+// The bytes of a name that is not valid UTF-8, readable and lossless: printable
+// ASCII as it is, a backslash doubled, every other byte as \xHH.
+QString EscapedBytes(const QByteArray &bytes)
+{
+    QString escaped;
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        if (value == '\\')
+            escaped += QStringLiteral("\\\\");
+        else if (value >= 0x20 && value < 0x7F)
+            escaped += QLatin1Char(byte);
+        else
+            escaped += QStringLiteral("\\x%1").arg(value, 2, 16, QLatin1Char('0'));
+    }
+    return escaped;
+}
+
+bool IsUtf8(const QByteArray &bytes)
+{
+    return QString::fromUtf8(bytes).toUtf8() == bytes;
+}
+
+QString ColorText(qint32 value)
+{
+    return QStringLiteral("#%1%2%3")
+        .arg(value & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg((value >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg((value >> 16) & 0xFF, 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+QJsonObject Header(const CommandLine &command, int entries, int threads)
+{
+    const CompositionRequest &request = command.request;
+    QJsonObject settings{
+        {QStringLiteral("width"), request.width},
+        {QStringLiteral("height"), request.height},
+        {QStringLiteral("long_edge"), request.longEdge},
+        {QStringLiteral("no_enlarge"), request.noEnlarge},
+        {QStringLiteral("border"), request.borderPath},
+        {QStringLiteral("text"), request.watermarkText},
+        {QStringLiteral("text_size"), request.watermarkFontSize},
+        {QStringLiteral("text_color"), ColorText(request.watermarkColor)},
+        {QStringLiteral("text_pos"), PositionNames.value(request.textPosition)},
+        {QStringLiteral("picture"), request.watermarkImagePath},
+        {QStringLiteral("picture_pos"), PositionNames.value(request.picturePosition)},
+        {QStringLiteral("output_dir"), command.outputDir},
+        {QStringLiteral("prefix"), command.prefix},
+        {QStringLiteral("names"),
+         command.names == CommandLine::Names::Numbered ? QStringLiteral("numbered") : QStringLiteral("source")},
+        {QStringLiteral("start_number"), command.startNumber},
+        {QStringLiteral("digits"), command.digits},
+        {QStringLiteral("quality"), command.quality},
+        {QStringLiteral("skip_existing"), command.skipExisting},
+        {QStringLiteral("recursive"), command.recursive},
+        {QStringLiteral("files_from"), command.filesFrom},
+        {QStringLiteral("threads"), threads},
+        {QStringLiteral("memory_mb"), command.memoryMB},
+    };
+    QJsonObject libraries{{QStringLiteral("Qt"), QString::fromLatin1(qVersion())}};
+    for (const auto &[name, version] : DecoderLibraryVersions())
+        libraries.insert(name, version);
+    return {
+        {QStringLiteral("type"), QStringLiteral("header")},
+        {QStringLiteral("program"), QStringLiteral("imbrivo-batch")},
+        {QStringLiteral("version"), QCoreApplication::applicationVersion()},
+        {QStringLiteral("entries"), entries},
+        {QStringLiteral("settings"), settings},
+        {QStringLiteral("libraries"), libraries},
+    };
+}
+
+QString StatusText(BatchEntryOutcome::Status status)
+{
+    switch (status) {
+    case BatchEntryOutcome::Status::Written:
+        return QStringLiteral("ok");
+    case BatchEntryOutcome::Status::Skipped:
+        return QStringLiteral("skipped");
+    case BatchEntryOutcome::Status::Failed:
+        break;
+    }
+    return QStringLiteral("failed");
+}
+
+// The output file of every entry. With source names, a name taken by an
+// earlier entry fails the later one: nothing is overwritten by its own run.
+QList<BatchEntry> NameOutputs(const CommandLine &command, const QList<SourceEntry> &sources, QStringList &reasons)
+{
+    QList<BatchEntry> entries;
+    QSet<QString> taken;
+    for (int index = 0; index < sources.size(); ++index) {
+        const QString &source = sources[index].path;
+        BatchEntry entry{source, {}, {}};
+        QString reason;
+        if (command.names == CommandLine::Names::Numbered) {
+            entry.output =
+                OutputFileName(command.outputDir, command.prefix, command.startNumber + index, command.digits);
+        } else {
+            entry.output = command.outputDir + QLatin1Char('/') + command.prefix +
+                           QFileInfo(source).completeBaseName() + QStringLiteral(".jpg");
+            if (taken.contains(entry.output)) {
+                entry.refusal = source + QStringLiteral("在保存时发生错误:.");
+                reason = QStringLiteral("output name taken by an earlier entry");
+            }
+            taken.insert(entry.output);
+        }
+        entries.append(entry);
+        reasons.append(reason);
+    }
+    return entries;
+}
+}
+
+void ListEntries(const QList<SourceEntry> &sources)
+{
+    for (int index = 0; index < sources.size(); ++index)
+        std::printf("%d\t%s\n", index, sources[index].bytes.constData());
+}
+
+int RunBatchCommand(const CommandLine &command, const QList<SourceEntry> &sources, JsonReport &report)
+{
+    const int threads = QThreadPool::globalInstance()->maxThreadCount();
+    BatchOptions options;
+    options.quality = command.quality;
+    options.skipExisting = command.skipExisting;
+    options.outputFolder = command.outputDir;
+    if (command.memoryMB > 0) {
+        const qint64 bytes = command.memoryMB << 20;
+        options.readAheadBudget = bytes / 3;
+        WholePictureMemory::SetBudget(bytes - options.readAheadBudget);
+    }
+    QStringList reasons;
+    const QList<BatchEntry> entries = NameOutputs(command, sources, reasons);
+    const int count = int(entries.size());
+    bool reportFailed = !report.Write(Header(command, count, threads));
+
+    const bool progress = !command.quiet && isatty(STDERR_FILENO);
+    int written = 0, failed = 0, skipped = 0, withErrors = 0, done = 0;
+    ImageComposer composer;
+    if (!reportFailed) {
+        done = BatchJob(composer).Run(
+            entries, command.request, options,
+            [progress, count](int index, const QString &source) {
+                if (progress)
+                    std::fprintf(stderr, "[%d/%d] %s\n", index + 1, count, qUtf8Printable(source));
+            },
+            [&](const BatchEntryOutcome &outcome) {
+                const SourceEntry &source = sources[outcome.index];
+                QJsonObject line{
+                    {QStringLiteral("type"), QStringLiteral("entry")},
+                    {QStringLiteral("index"), outcome.index},
+                    {QStringLiteral("source"), source.path},
+                    {QStringLiteral("output"), entries[outcome.index].output},
+                    {QStringLiteral("status"), StatusText(outcome.status)},
+                    {QStringLiteral("width"), outcome.width},
+                    {QStringLiteral("height"), outcome.height},
+                    {QStringLiteral("errors"), QJsonArray::fromStringList(outcome.errorLines)},
+                };
+                if (!IsUtf8(source.bytes))
+                    line.insert(QStringLiteral("source_bytes"), EscapedBytes(source.bytes));
+                if (!reasons[outcome.index].isEmpty())
+                    line.insert(QStringLiteral("reason"), reasons[outcome.index]);
+                written += outcome.status == BatchEntryOutcome::Status::Written;
+                failed += outcome.status == BatchEntryOutcome::Status::Failed;
+                skipped += outcome.status == BatchEntryOutcome::Status::Skipped;
+                withErrors += !outcome.errorLines.isEmpty();
+                if (!command.quiet) {
+                    for (const QString &error : outcome.errorLines)
+                        std::fprintf(stderr, "imbrivo-batch: %s\n", qUtf8Printable(error));
+                }
+                reportFailed = !report.Write(line);
+                return !reportFailed && CaughtStopSignal() == 0;
+            });
+    }
+
+    const int signal = CaughtStopSignal();
+    int exitCode = 0;
+    if (reportFailed)
+        exitCode = 2;
+    else if (signal != 0)
+        exitCode = 128 + signal;
+    else if (failed > 0 || withErrors > 0)
+        exitCode = 1;
+    QJsonObject summary{
+        {QStringLiteral("type"), QStringLiteral("summary")},
+        {QStringLiteral("entries"), count},
+        {QStringLiteral("done"), done},
+        {QStringLiteral("ok"), written},
+        {QStringLiteral("failed"), failed},
+        {QStringLiteral("skipped"), skipped},
+        {QStringLiteral("with_errors"), withErrors},
+        {QStringLiteral("interrupted"), signal != 0},
+        {QStringLiteral("exit_code"), exitCode},
+    };
+    if (signal != 0)
+        summary.insert(QStringLiteral("signal"),
+                       signal == SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM"));
+    if (!reportFailed && !report.Write(summary))
+        exitCode = 2;
+    if (reportFailed)
+        std::fprintf(stderr, "imbrivo-batch: --report: cannot write '%s'\n", qUtf8Printable(command.report));
+    return exitCode;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "cli/SourceList.h"
+
+#include <QList>
+
+struct CommandLine;
+class JsonReport;
+
+// Runs a checked command line over its entries: names the outputs, writes the
+// report, shows progress, and gives the exit status (0 all written or
+// skipped, 1 some entry failed or carries an error line, 2 the report could
+// not be written, 128 + the signal after SIGINT or SIGTERM).
+int RunBatchCommand(const CommandLine &command, const QList<SourceEntry> &sources, JsonReport &report);
+
+// Prints the entries with their numbers, one a line: the number, a tab, the path.
+void ListEntries(const QList<SourceEntry> &sources);

@@ -1,0 +1,77 @@
+#include "cli/RunSetup.h"
+
+#include "cli/CommandLine.h"
+#include "engine/BorderList.h"
+#include "engine/ProgramFolders.h"
+#include "graphics/Picture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace {
+// Empty when the picture at path reads whole, else why not.
+QString PictureProblem(const QString &option, const QString &path)
+{
+    Picture picture = Picture::Load(path);
+    GraphicsStatus status = picture.Status();
+    if (status == GraphicsStatus::Ok)
+        status = picture.Decode(QSize(picture.Width(), picture.Height()));
+    if (status == GraphicsStatus::Ok)
+        return {};
+    return QStringLiteral("%1: cannot read the picture '%2' (code %3)").arg(option, path).arg(StatusCode(status));
+}
+
+// A border given by a name of the lists, or by a file: a name with a "/" or
+// ending in ".png" is a file.
+QString BorderFile(const QString &border, const ProgramFolders &folders, QString &error)
+{
+    if (border.contains(QLatin1Char('/')) || border.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+        return border;
+    if (border == NoBorderEntry)
+        return {};
+    const QStringList lists{folders.data + QStringLiteral("/bk"), folders.userBorders};
+    for (const BorderEntry &entry : ReadBorderList(lists)) {
+        if (entry.name == border)
+            return BorderPath(entry.folder, entry.name);
+    }
+    error = QStringLiteral("--border: '%1' is not in the border list").arg(border);
+    return {};
+}
+}
+
+QString PrepareRun(CommandLine &command, const ProgramFolders &folders)
+{
+    QString error;
+    if (!command.border.isEmpty()) {
+        command.request.borderPath = BorderFile(command.border, folders, error);
+        if (!error.isEmpty())
+            return error;
+        if (!command.request.borderPath.isEmpty()) {
+            error = PictureProblem(QStringLiteral("--border"), command.request.borderPath);
+            if (!error.isEmpty())
+                return error;
+        }
+    }
+    if (!command.picture.isEmpty()) {
+        command.request.watermarkImagePath = command.picture;
+        error = PictureProblem(QStringLiteral("--picture"), command.picture);
+        if (!error.isEmpty())
+            return error;
+    }
+    if (command.list)
+        return {};
+
+    if (command.outputDir.isEmpty())
+        command.outputDir = folders.defaultOutput;
+    const QFileInfo output(command.outputDir);
+    if (!output.exists() && command.makeOutputDir && !QDir().mkpath(command.outputDir))
+        return QStringLiteral("--output-dir: cannot make the folder '%1'").arg(command.outputDir);
+    if (!QFileInfo(command.outputDir).isDir())
+        return QStringLiteral("--output-dir: '%1' is not a folder").arg(command.outputDir);
+    if (::access(QFile::encodeName(command.outputDir).constData(), W_OK | X_OK) != 0)
+        return QStringLiteral("--output-dir: the folder '%1' is not writable").arg(command.outputDir);
+    return {};
+}

@@ -1,0 +1,112 @@
+// imbrivo-batch: the start button's work from the command line, without a display.
+#include "cli/BatchCommand.h"
+#include "cli/CommandLine.h"
+#include "cli/JsonReport.h"
+#include "cli/RunSetup.h"
+#include "cli/SourceList.h"
+#include "cli/StopSignals.h"
+#include "cli/UsableCpus.h"
+#include "engine/ProgramFolders.h"
+#include "graphics/InterfaceFont.h"
+#include "graphics/MemoryReuse.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QThreadPool>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+const char *const Version = IMBRIVO_VERSION;
+
+QtMessageHandler qtHandler = nullptr;
+
+// A server's cron job has no runtime folder; the display-less platform asks for one
+// all the same and warns. That warning says nothing about the pictures.
+void QuietAboutRuntimeFolder(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+        return;
+    qtHandler(type, context, message);
+}
+
+int UsageError(const QString &line)
+{
+    std::fprintf(stderr, "imbrivo-batch: %s\n", qUtf8Printable(line));
+    return 2;
+}
+
+// The source arguments' bytes as the shell gave them, found again in order
+// among the arguments by the text the parser made of them.
+QList<QByteArray> RawArguments(int argc, char *argv[], const QStringList &sources)
+{
+    QList<QByteArray> raw;
+    int next = 1;
+    for (const QString &source : sources) {
+        int found = next;
+        while (found < argc && QString::fromLocal8Bit(argv[found]) != source)
+            ++found;
+        raw.append(found < argc ? QByteArray(argv[found]) : QFile::encodeName(source));
+        next = qMin(found + 1, argc);
+    }
+    return raw;
+}
+}
+
+int main(int argc, char *argv[])
+{
+    // Answered before anything starts, so that scripts asking for it wait for nothing.
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("imbrivo-batch (Imbrivo) %s\n", Version);
+            return 0;
+        }
+    }
+
+    // Parsed before anything starts, as Qt would decode the arguments.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    ParsedCommandLine parsed = ParseCommandLine(arguments);
+    if (!parsed.error.isEmpty())
+        return UsageError(parsed.error);
+    CommandLine &command = parsed.command;
+    if (command.help) {
+        std::printf("%s", qUtf8Printable(CommandLineHelp()));
+        return 0;
+    }
+
+    // No display is needed: the pictures are drawn off screen, and fonts come through fontconfig.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    KeepLargeBlocksForReuse();
+    qtHandler = qInstallMessageHandler(QuietAboutRuntimeFolder);
+    QGuiApplication app(argc, argv);
+    // The same name as the window, so that both find the same folders.
+    QGuiApplication::setApplicationName(QStringLiteral("Imbrivo"));
+    QGuiApplication::setApplicationVersion(QString::fromLatin1(Version));
+    QGuiApplication::setFont(InterfaceFont());
+
+    const ProgramFolders folders = LocateProgramFolders(QCoreApplication::applicationDirPath(), StandardUserFolders());
+    const QString problem = PrepareRun(command, folders);
+    if (!problem.isEmpty())
+        return UsageError(problem);
+
+    const SourceList sources = CollectSources(command, RawArguments(argc, argv, command.sources), command.outputDir);
+    if (!sources.error.isEmpty())
+        return UsageError(sources.error);
+    if (command.list) {
+        ListEntries(sources.entries);
+        return 0;
+    }
+
+    QThreadPool::globalInstance()->setMaxThreadCount(command.threads > 0 ? command.threads : UsableCpus());
+    JsonReport report(command.report);
+    if (!report.IsOpen())
+        return UsageError(QStringLiteral("--report: cannot write '%1': %2").arg(command.report, report.ErrorText()));
+    // A reader of the report that goes away must not end the run: the write fails instead.
+    std::signal(SIGPIPE, SIG_IGN);
+    CatchStopSignals();
+    return RunBatchCommand(command, sources.entries, report);
+}
