@@ -48,10 +48,9 @@ SourceList FromManifest(const CommandLine &command)
     for (QByteArray line : lines) {
         if (!command.nullSeparated && line.endsWith('\r'))
             line.chop(1);
-        SourceEntry entry = EntryOf(line);
-        if (!line.isEmpty() && QFileInfo(entry.path).isRelative())
-            entry.path = base + QLatin1Char('/') + entry.path;
-        list.entries.append(entry);
+        if (!line.isEmpty() && !line.startsWith('/'))
+            line = QFile::encodeName(base) + '/' + line;
+        list.entries.append(EntryOf(line));
     }
     return list;
 }

@@ -18,9 +18,20 @@ QImage WhiteBitmap(int width, int height)
     bitmap.fill(Qt::white);
     return bitmap;
 }
+
+// The watermark text comes out the same whatever the session's font settings:
+// the window under a desktop and the command line without a display write the
+// same bytes. Hinting and subpixel order would otherwise follow the desktop.
+QFont CanvasFont()
+{
+    QFont font = InterfaceFont();
+    font.setHintingPreference(QFont::PreferVerticalHinting);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
+    return font;
+}
 }
 
-Canvas::Canvas(int width, int height) : bitmap_(WhiteBitmap(width, height)), font_(InterfaceFont()) {}
+Canvas::Canvas(int width, int height) : bitmap_(WhiteBitmap(width, height)), font_(CanvasFont()) {}
 
 GraphicsStatus Canvas::Resize(int width, int height)
 {

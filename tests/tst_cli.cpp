@@ -1,0 +1,516 @@
+#include "cli/CommandLine.h"
+#include "desktop/StatusLine.h"
+#include "engine/ComposeRules.h"
+#include "engine/ImageComposer.h"
+#include "engine/JpegOutput.h"
+#include "engine/PositionList.h"
+#include "mainform/BatchRun.h"
+#include "mainform/JobSettings.h"
+#include "mainform/PositionBoxes.h"
+#include "mainform/StartValues.h"
+#include "tests/fakes/FakeMessageBoxes.h"
+#include "tests/support/TestSupport.h"
+#include "ui/ui_frmMain.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+const QString Program = QStringLiteral(IMBRIVO_BATCH);
+const QString Fixtures = QStringLiteral(IMBRIVO_FIXTURES_DIR);
+
+class QuietStatusLine : public StatusLine
+{
+public:
+    void ShowStatus(const QString &) override {}
+};
+
+// A picture with detail in it, so that its JPEG is not trivial.
+QImage Pattern(int width, int height, int seed)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, qRgb((x * 7 + seed * 31) % 256, (y * 5 + x) % 256, (x * y + seed) % 256));
+    }
+    return picture;
+}
+
+QByteArray Bytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run RunBatch(const QStringList &arguments, const QString &workingFolder = QString(), const QByteArray &input = {})
+{
+    QProcess process;
+    process.setWorkingDirectory(workingFolder);
+    process.start(Program, arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(60000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
+            process.readAllStandardError()};
+}
+
+// The report's objects, one a line.
+QList<QJsonObject> ReportLines(const QByteArray &text)
+{
+    QList<QJsonObject> lines;
+    for (const QByteArray &line : text.split('\n')) {
+        if (!line.isEmpty())
+            lines << QJsonDocument::fromJson(line).object();
+    }
+    return lines;
+}
+
+QStringList Files(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+}
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parse_data();
+    void parse();
+    void targetSize_data();
+    void targetSize();
+    void setupErrorsWriteNothing_data();
+    void setupErrorsWriteNothing();
+    void brokenPicturesFailAndTheRestIsWritten();
+    void nothingToDoIsNoError();
+    void manifestKeepsItsLines();
+    void foldersAddTheirPicturesOnce();
+    void sourceNamesNeverOverwrite();
+    void skipExistingRewritesOnlyCutFiles();
+    void signalStopsAfterWholeFiles_data();
+    void signalStopsAfterWholeFiles();
+    void sameBytesAsTheWindow();
+};
+
+void TestCli::parse_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("error"); // a part of the error line; empty for none
+    QTest::addColumn<QList<int>>("size"); // width, height, long edge
+    QTest::addColumn<int>("quality");
+
+    const QList<int> none;
+    QTest::newRow("default width") << QStringList{"a.jpg"} << "" << QList<int>{600, 0, 0} << 80;
+    QTest::newRow("height only") << QStringList{"-H", "300", "a.jpg"} << "" << QList<int>{0, 300, 0} << 80;
+    QTest::newRow("width wins") << QStringList{"-w600", "--height=100", "a.jpg"} << ""
+                                << QList<int>{600, 100, 0} << 80;
+    QTest::newRow("last one counts") << QStringList{"-w", "5", "--width", "7", "a.jpg"} << ""
+                                     << QList<int>{7, 0, 0} << 80;
+    QTest::newRow("long edge") << QStringList{"--long-edge", "1600", "--quality", "95", "a.jpg"} << ""
+                               << QList<int>{0, 0, 1600} << 95;
+    QTest::newRow("options after sources") << QStringList{"a.jpg", "-w", "10"} << "" << QList<int>{10, 0, 0} << 80;
+    QTest::newRow("unknown flag") << QStringList{"--bogus", "a.jpg"} << "Unknown option 'bogus'" << none << 0;
+    QTest::newRow("missing value") << QStringList{"a.jpg", "--width"} << "Missing value after '--width'" << none
+                                   << 0;
+    QTest::newRow("not a number") << QStringList{"-w", "12px", "a.jpg"} << "--width: '12px' is not a whole number"
+                                  << none << 0;
+    QTest::newRow("negative") << QStringList{"-H", "-5", "a.jpg"} << "--height: '-5' is negative" << none << 0;
+    QTest::newRow("over the limit") << QStringList{"-w", "32768", "a.jpg"} << "--width: 32768 is outside 0 to 32767"
+                                    << none << 0;
+    QTest::newRow("both 0") << QStringList{"-w", "0", "-H", "0", "a.jpg"} << "cannot both be 0" << none << 0;
+    QTest::newRow("only width 0") << QStringList{"-w", "0", "a.jpg"} << "cannot both be 0" << none << 0;
+    QTest::newRow("long edge with width") << QStringList{"--long-edge", "9", "-w", "5", "a.jpg"}
+                                          << "--long-edge cannot be given together" << none << 0;
+    QTest::newRow("quality") << QStringList{"--quality", "101", "a.jpg"} << "--quality: 101 is outside 0 to 100"
+                             << none << 0;
+    QTest::newRow("text size") << QStringList{"--text-size", "0", "a.jpg"} << "--text-size: 0 is outside 1 to 32767"
+                               << none << 0;
+    QTest::newRow("prefix with /") << QStringList{"-p", "a/b", "a.jpg"} << "--prefix: 'a/b' holds a \"/\"" << none
+                                   << 0;
+    QTest::newRow("position") << QStringList{"--text-pos", "middle", "a.jpg"} << "unknown position 'middle'" << none
+                              << 0;
+    QTest::newRow("colour") << QStringList{"--text-color", "#12345", "a.jpg"} << "unknown colour '#12345'" << none
+                            << 0;
+    QTest::newRow("names") << QStringList{"--names", "random", "a.jpg"} << "neither numbered nor source" << none
+                           << 0;
+    QTest::newRow("no sources") << QStringList{"-w", "5"} << "no pictures or folders given" << none << 0;
+    QTest::newRow("sources and a list") << QStringList{"-T", "list.txt", "a.jpg"} << "not both" << none << 0;
+    QTest::newRow("null without a list") << QStringList{"-0", "a.jpg"} << "--null needs --files-from" << none << 0;
+}
+
+void TestCli::parse()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    QFETCH(QList<int>, size);
+    QFETCH(int, quality);
+
+    const ParsedCommandLine parsed = ParseCommandLine(QStringList{"imbrivo-batch"} + arguments);
+    if (!error.isEmpty()) {
+        QVERIFY2(parsed.error.contains(error), qPrintable(parsed.error));
+        QVERIFY(!parsed.error.contains('\n'));
+        return;
+    }
+    QCOMPARE(parsed.error, QString());
+    const CompositionRequest &request = parsed.command.request;
+    QCOMPARE((QList<int>{request.width, request.height, request.longEdge}), size);
+    QCOMPARE(parsed.command.quality, quality);
+    QCOMPARE(parsed.command.prefix, QString("QZPic"));
+}
+
+void TestCli::targetSize_data()
+{
+    QTest::addColumn<TargetSize>("target");
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("result");
+
+    QTest::newRow("width") << TargetSize{600, 0} << QSize(1024, 768) << QSize(600, 450);
+    QTest::newRow("long edge, landscape") << TargetSize{0, 0, 1600} << QSize(4000, 3000) << QSize(1600, 1200);
+    QTest::newRow("long edge, portrait") << TargetSize{0, 0, 1600} << QSize(3000, 4000) << QSize(1200, 1600);
+    QTest::newRow("long edge, square") << TargetSize{0, 0, 100} << QSize(500, 500) << QSize(100, 100);
+    QTest::newRow("no enlarging a small one") << TargetSize{0, 0, 1600, true} << QSize(800, 600) << QSize(800, 600);
+    QTest::newRow("no enlarging, shrinks") << TargetSize{600, 0, 0, true} << QSize(1024, 768) << QSize(600, 450);
+    QTest::newRow("no enlarging by height") << TargetSize{0, 300, 0, true} << QSize(400, 200) << QSize(400, 200);
+}
+
+void TestCli::targetSize()
+{
+    QFETCH(TargetSize, target);
+    QFETCH(QSize, picture);
+    QFETCH(QSize, result);
+    const ComposedSize size = ApplyTargetSize(target, picture.width(), picture.height());
+    QCOMPARE(QSize(int(size.width), int(size.height)), result);
+}
+
+void TestCli::setupErrorsWriteNothing_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("missing output folder") << QStringList{"-o", "gone", "src"} << "--output-dir: 'gone' is not a folder";
+    QTest::newRow("output folder is a file") << QStringList{"-o", "src/a.png", "src"} << "is not a folder";
+    QTest::newRow("unwritable output folder") << QStringList{"-o", "locked", "src"} << "is not writable";
+    QTest::newRow("unreadable list") << QStringList{"-T", "nolist.txt"} << "--files-from: cannot read 'nolist.txt'";
+    QTest::newRow("unknown border") << QStringList{"-b", "没有这个", "src"} << "'没有这个' is not in the border list";
+    QTest::newRow("unreadable border") << QStringList{"-b", "broken.png", "src"}
+                                       << "--border: cannot read the picture 'broken.png'";
+    QTest::newRow("unreadable watermark") << QStringList{"--picture", "nomark.png", "src"}
+                                          << "--picture: cannot read the picture 'nomark.png'";
+    QTest::newRow("report folder missing") << QStringList{"--report", "no/such/r.jsonl", "src"}
+                                           << "--report: cannot write 'no/such/r.jsonl'";
+    QTest::newRow("bad option") << QStringList{"--quality", "x", "src"} << "--quality: 'x' is not a whole number";
+}
+
+void TestCli::setupErrorsWriteNothing()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+
+    if (QTest::currentDataTag() == QLatin1String("unwritable output folder") && ::geteuid() == 0)
+        QSKIP("permissions do not hold for root");
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("src");
+    QDir(dir.path()).mkpath("out");
+    QDir(dir.path()).mkpath("locked");
+    QFile(dir.filePath("locked")).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    WritePicture(dir.filePath("src/a.png"), Pattern(40, 30, 1));
+    WriteBytes(dir.filePath("broken.png"), "\x89PNG\r\n\x1a\n broken");
+
+    QStringList withOutput = arguments;
+    if (!arguments.contains("-o"))
+        withOutput << "-o" << "out";
+    const Run run = RunBatch(withOutput, dir.path());
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err.count('\n'), 1);
+    QVERIFY2(QString::fromUtf8(run.err).contains(error), run.err.constData());
+    QVERIFY2(run.err.startsWith("imbrivo-batch: "), run.err.constData());
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(Files(dir.filePath("out")), QStringList());
+    QCOMPARE(Files(dir.filePath("locked")), QStringList());
+    QFile(dir.filePath("locked")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+void TestCli::brokenPicturesFailAndTheRestIsWritten()
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("src");
+    WritePicture(dir.filePath("src/a.png"), Pattern(120, 80, 1));
+    const QByteArray jpeg = Bytes(Fixtures + "/progressive.jpg");
+    WriteBytes(dir.filePath("src/b.jpg"), jpeg.left(jpeg.size() / 2));
+    WritePicture(dir.filePath("src/c.bmp"), Pattern(60, 90, 3), "bmp");
+    WriteBytes(dir.filePath("src/d.gif"), "not a picture");
+
+    const Run run = RunBatch({"src", "-o", "out", "--mkdir", "-w", "60", "--report", "-", "--prefix", "P",
+                              "--start-number", "7", "--digits", "2", "--quality", "70", "-b", "missing/frame.png"},
+                             dir.path());
+    // A border that cannot be read at all is refused before the run.
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(!QFileInfo::exists(dir.filePath("out")) || Files(dir.filePath("out")).isEmpty());
+
+    const Run good = RunBatch({"src", "-o", "out", "--mkdir", "-w", "60", "--report", "-", "--prefix", "P",
+                               "--start-number", "7", "--digits", "2", "--quality", "70", "-q"},
+                              dir.path());
+    QCOMPARE(good.exitCode, 1);
+    QCOMPARE(good.err, QByteArray());
+    QCOMPARE(Files(dir.filePath("out")), (QStringList{"P07.jpg", "P09.jpg"}));
+    QCOMPARE(QImage(dir.filePath("out/P09.jpg")).size(), QSize(60, 90));
+
+    const QList<QJsonObject> lines = ReportLines(good.out);
+    QCOMPARE(lines.size(), 6);
+    QCOMPARE(lines[0]["type"].toString(), QString("header"));
+    QCOMPARE(lines[0]["settings"].toObject()["quality"].toInt(), 70);
+    QVERIFY(lines[0]["libraries"].toObject().contains("libjpeg-turbo"));
+    QCOMPARE(lines[1]["status"].toString(), QString("ok"));
+    QCOMPARE(lines[1]["output"].toString(), QString("out/P07.jpg"));
+    QCOMPARE(lines[1]["width"].toInt(), 60);
+    QCOMPARE(lines[1]["height"].toInt(), 40);
+    QCOMPARE(lines[2]["status"].toString(), QString("failed"));
+    QCOMPARE(lines[2]["errors"].toArray().first().toString(), QString("src/b.jpg在读取时发生错误:(错误代码:4)。"));
+    QCOMPARE(lines[4]["errors"].toArray().first().toString(), QString("src/d.gif在读取时发生错误:(错误代码:3)。"));
+    QCOMPARE(lines[5]["type"].toString(), QString("summary"));
+    QCOMPARE(lines[5]["ok"].toInt(), 2);
+    QCOMPARE(lines[5]["failed"].toInt(), 2);
+    QCOMPARE(lines[5]["exit_code"].toInt(), 1);
+
+    // Without -q the error lines go to standard error, and all written gives 0.
+    QFile::remove(dir.filePath("src/b.jpg"));
+    QFile::remove(dir.filePath("src/d.gif"));
+    const Run clean = RunBatch({"src", "-o", "out"}, dir.path());
+    QCOMPARE(clean.exitCode, 0);
+    QCOMPARE(clean.out, QByteArray());
+    QCOMPARE(clean.err, QByteArray());
+}
+
+void TestCli::nothingToDoIsNoError()
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("empty");
+    WriteBytes(dir.filePath("empty.txt"), "");
+    for (const QStringList &sources : {QStringList{"empty"}, QStringList{"-T", "empty.txt"}}) {
+        const Run run = RunBatch(sources + QStringList{"-o", "empty", "--report", "r.jsonl"}, dir.path());
+        QCOMPARE(run.exitCode, 0);
+        const QList<QJsonObject> lines = ReportLines(Bytes(dir.filePath("r.jsonl")));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0]["entries"].toInt(), 0);
+        QCOMPARE(lines[1]["type"].toString(), QString("summary"));
+    }
+}
+
+void TestCli::manifestKeepsItsLines()
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("list/pics");
+    QDir(dir.path()).mkpath("out");
+    WritePicture(dir.filePath("list/pics/a.png"), Pattern(50, 50, 1));
+    const QString absolute = WritePicture(dir.filePath("b.png"), Pattern(50, 50, 2));
+    // Relative to the manifest's folder; an empty line and a repeat are entries of their own.
+    WriteBytes(dir.filePath("list/m.txt"), "pics/a.png\n\n" + absolute.toUtf8() + "\r\npics/a.png\n");
+
+    const Run listed = RunBatch({"--list", "-T", "list/m.txt"}, dir.path());
+    QCOMPARE(listed.exitCode, 0);
+    const QByteArray base = dir.filePath("list/").toUtf8();
+    QCOMPARE(listed.out, "0\t" + base + "pics/a.png\n1\t\n2\t" + absolute.toUtf8() + "\n3\t" + base + "pics/a.png\n");
+
+    const Run run = RunBatch({"-T", "list/m.txt", "-o", "out", "--report", "-", "-q"}, dir.path());
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(Files(dir.filePath("out")), (QStringList{"QZPic0000.jpg", "QZPic0002.jpg", "QZPic0003.jpg"}));
+    const QList<QJsonObject> lines = ReportLines(run.out);
+    QCOMPARE(lines[2]["index"].toInt(), 1);
+    QCOMPARE(lines[2]["status"].toString(), QString("failed"));
+
+    // NUL-separated from standard input, with a name that is not UTF-8: reported losslessly.
+    const QByteArray odd = QFile::encodeName(dir.path()) + "/\xb2\xe2\xca\xd4.png";
+    const Run fromInput =
+        RunBatch({"-0", "-T", "-", "-o", "out", "--report", "-", "-q", "--start-number", "10"}, dir.path(),
+                 absolute.toUtf8() + '\0' + odd + '\0');
+    const QList<QJsonObject> entries = ReportLines(fromInput.out);
+    QCOMPARE(entries.size(), 4);
+    QCOMPARE(entries[1]["status"].toString(), QString("ok"));
+    QCOMPARE(entries[2]["source_bytes"].toString(), QString::fromUtf8(QFile::encodeName(dir.path()) + "/\\xb2\\xe2\\xca\\xd4.png"));
+    QVERIFY(QFileInfo::exists(dir.filePath("out/QZPic0010.jpg")));
+}
+
+void TestCli::foldersAddTheirPicturesOnce()
+{
+    QTemporaryDir dir;
+    for (const char *folder : {"top/B", "top/a/deep", "top/out", "elsewhere"})
+        QDir(dir.path()).mkpath(folder);
+    for (const char *name : {"top/z.png", "top/A.PNG", "top/notjpg", "top/B/b.png", "top/a/deep/d.gif",
+                             "top/out/old.jpg", "elsewhere/e.png", "top/.hidden.png"})
+        WriteBytes(dir.filePath(name), "x");
+    QFile::link(dir.filePath("elsewhere"), dir.filePath("top/link"));
+
+    const Run flat = RunBatch({"--list", "top/", "top/z.png", "top"}, dir.path());
+    QCOMPARE(flat.out, QByteArray("0\ttop/A.PNG\n1\ttop/notjpg\n2\ttop/z.png\n"));
+
+    const Run deep = RunBatch({"--list", "-r", "top", "-o", "top/out"}, dir.path());
+    QCOMPARE(deep.out, QByteArray("0\ttop/A.PNG\n1\ttop/notjpg\n2\ttop/z.png\n3\ttop/a/deep/d.gif\n4\ttop/B/b.png\n"));
+}
+
+void TestCli::sourceNamesNeverOverwrite()
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("one");
+    QDir(dir.path()).mkpath("two");
+    QDir(dir.path()).mkpath("out");
+    const QImage first = Pattern(30, 20, 1);
+    WritePicture(dir.filePath("one/a.b.png"), first);
+    WritePicture(dir.filePath("two/a.b.png"), Pattern(30, 20, 5));
+    const Run run =
+        RunBatch({"one", "two", "-w", "30", "--names", "source", "-o", "out", "--report", "-", "-q"}, dir.path());
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(Files(dir.filePath("out")), QStringList{"a.b.jpg"});
+    const QList<QJsonObject> lines = ReportLines(run.out);
+    QCOMPARE(lines[2]["status"].toString(), QString("failed"));
+    QCOMPARE(lines[2]["errors"].toArray().first().toString(), QString("two/a.b.png在保存时发生错误:."));
+    // The file of the first stays the first's.
+    QVERIFY(Near(QImage(dir.filePath("out/a.b.jpg")).pixel(10, 10), first.pixel(10, 10)));
+}
+
+void TestCli::skipExistingRewritesOnlyCutFiles()
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("src");
+    for (int i = 0; i < 3; ++i)
+        WritePicture(dir.filePath(QString("src/%1.png").arg(i)), Pattern(300, 200, i));
+    QCOMPARE(RunBatch({"src", "-o", "out", "--mkdir", "-q"}, dir.path()).exitCode, 0);
+    const QByteArray whole = Bytes(dir.filePath("out/QZPic0001.jpg"));
+    WriteBytes(dir.filePath("out/QZPic0001.jpg"), whole.left(whole.size() / 2));
+    QFile::remove(dir.filePath("out/QZPic0002.jpg"));
+    const QDateTime untouched = QFileInfo(dir.filePath("out/QZPic0000.jpg")).lastModified();
+
+    const Run run = RunBatch({"src", "-o", "out", "--skip-existing", "--report", "-"}, dir.path());
+    QCOMPARE(run.exitCode, 0);
+    const QList<QJsonObject> lines = ReportLines(run.out);
+    QCOMPARE(lines[1]["status"].toString(), QString("skipped"));
+    QCOMPARE(lines[2]["status"].toString(), QString("ok"));
+    QCOMPARE(lines[3]["status"].toString(), QString("ok"));
+    QCOMPARE(lines[4]["skipped"].toInt(), 1);
+    QCOMPARE(Bytes(dir.filePath("out/QZPic0001.jpg")), whole);
+    QCOMPARE(QFileInfo(dir.filePath("out/QZPic0000.jpg")).lastModified(), untouched);
+}
+
+void TestCli::signalStopsAfterWholeFiles_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("SIGINT") << int(SIGINT) << 130 << "SIGINT";
+    QTest::newRow("SIGTERM") << int(SIGTERM) << 143 << "SIGTERM";
+}
+
+void TestCli::signalStopsAfterWholeFiles()
+{
+    QFETCH(int, signal);
+    QFETCH(int, exitCode);
+    QFETCH(QString, name);
+
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("src");
+    QDir(dir.path()).mkpath("out");
+    const QByteArray picture = [] {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        Pattern(1600, 1200, 5).save(&buffer, "png");
+        return bytes;
+    }();
+    for (int i = 0; i < 60; ++i)
+        WriteBytes(dir.filePath(QString("src/%1.png").arg(i, 2, 10, QLatin1Char('0'))), picture);
+
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(Program, {"src", "-o", "out", "-w", "1600", "--threads", "1", "--report", "r.jsonl"});
+    QVERIFY(process.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(Files(dir.filePath("out")).size() >= 2, 30000);
+    ::kill(pid_t(process.processId()), signal);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), exitCode);
+
+    // Only whole files, and no file of the run's own making left behind.
+    const QStringList written = QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden);
+    QVERIFY(written.size() < 60);
+    for (const QString &file : written) {
+        QVERIFY2(file.startsWith("QZPic") && file.endsWith(".jpg"), qPrintable(file));
+        QVERIFY2(IsWholeJpeg(dir.filePath("out/" + file)), qPrintable(file));
+    }
+    const QList<QJsonObject> lines = ReportLines(Bytes(dir.filePath("r.jsonl")));
+    const QJsonObject summary = lines.last();
+    QCOMPARE(summary["type"].toString(), QString("summary"));
+    QCOMPARE(summary["interrupted"].toBool(), true);
+    QCOMPARE(summary["signal"].toString(), name);
+    QCOMPARE(summary["done"].toInt(), written.size());
+    QCOMPARE(lines.size(), written.size() + 2);
+}
+
+void TestCli::sameBytesAsTheWindow()
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("window");
+    QDir(dir.path()).mkpath("cli");
+    QStringList paths;
+    for (const char *fixture : {"progressive.jpg", "cmyk.jpg", "alpha.png", "interlaced.gif", "palette8.bmp"})
+        paths << Fixtures + "/" + QString::fromLatin1(fixture);
+    paths << WritePicture(dir.filePath("wide.png"), Pattern(900, 300, 4));
+    const QString border = QStringLiteral(IMBRIVO_PROGRAM_DIR) + "/bk/" + "白色相框.png";
+    const QString mark = WritePicture(dir.filePath("mark.png"), Filled(40, 20, QColor(255, 255, 0, 128),
+                                                                       QImage::Format_ARGB32));
+
+    // The window's own batch, drawn under this test's X server.
+    QWidget host;
+    Ui::frmMain form;
+    form.setupUi(&host);
+    FillPositionList(*form.cmbPos, TextPositionStart);
+    FillPositionList(*form.cmbPosImg, PicturePositionStart);
+    JobSettings settings;
+    SetStartValues(settings);
+    settings.OutputFolder = dir.filePath("window");
+    settings.BorderName = border;
+    settings.WatermarkImagePath = mark;
+    settings.WatermarkText = "版权所有 Imbrivo 2026";
+    settings.WatermarkFontSize = 14;
+    settings.WatermarkColor = 0x0000FF;
+    form.cmbPos->setCurrentIndex(3);
+    form.cmbPosImg->setCurrentIndex(1);
+    form.txtW->setText("320");
+    form.txtH->setText("0");
+    for (const QString &path : paths)
+        form.lstFile->addItem(path);
+    ImageComposer composer;
+    FakeMessageBoxes messages;
+    QuietStatusLine status;
+    BatchRun(form, host, settings, composer, messages, status).cmdDone_Click();
+    QCOMPARE(messages.shown.size(), 1);
+
+    const Run run = RunBatch(QStringList{"-w", "320", "-b", border, "--picture", mark, "--picture-pos", "bottom-left", "--text",
+                              settings.WatermarkText, "--text-size", "14", "--text-color", "红色", "--text-pos", "右上",
+                              "-o", dir.filePath("cli")} +
+                             paths);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(Files(dir.filePath("cli")), Files(dir.filePath("window")));
+    QCOMPARE(Files(dir.filePath("cli")).size(), paths.size());
+    for (const QString &file : Files(dir.filePath("window")))
+        QVERIFY2(Bytes(dir.filePath("cli/" + file)) == Bytes(dir.filePath("window/" + file)), qPrintable(file));
+}
+
+QTEST_MAIN(TestCli)
+#include "tst_cli.moc"
