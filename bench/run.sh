@@ -14,6 +14,7 @@ rounds=${ROUNDS:-3}
 scripts/setup libvips-tools imagemagick graphicsmagick gnome-backgrounds mate-backgrounds time bc >&2
 scripts/build >&2
 bench=$PWD/build/bench/imbrivo_bench
+batch=$PWD/build/imbrivo/imbrivo-batch
 border=$PWD/build/imbrivo/bk/金色边框.png
 
 work=$(mktemp -d)
@@ -54,6 +55,7 @@ run() {
 for round in $(seq "$rounds"); do
     echo "round $round of $rounds" >&2
     run imbrivo "$bench" --out @OUT@ --width 600 "${corpus[@]}"
+    run imbrivo-batch "$batch" -q -o @OUT@ --width 600 "${corpus[@]}"
     run vipsthumbnail vipsthumbnail --size 600x -o '@OUT@/%s.jpg[Q=80]' "${corpus[@]}"
     run imagemagick mogrify -path @OUT@ -format jpg -resize 600x -quality 80 "${corpus[@]}"
     run graphicsmagick gm mogrify -output-directory @OUT@ -format jpg -resize 600x -quality 80 "${corpus[@]}"
@@ -122,6 +124,28 @@ huge() {
     awk '{ printf "%.2f s, peak %.0f MB", $1, $2 / 1024 }' "$work/time"
 }
 
+# The command line's own costs: starting to answer --version, and 10,000 tiny pictures
+# against the benchmark program, which runs the same engine without a command line.
+version_ms=$(for _ in $(seq 21); do
+    start=$(date +%s%N)
+    "$batch" --version >/dev/null
+    echo $((($(date +%s%N) - start) / 1000))
+done | median | awk '{ printf "%.1f", $1 / 1000 }')
+mkdir -p "$work/tiny"
+convert -size 64x48 gradient:red-blue "$work/tiny/t.jpg"
+for i in $(seq -w 0 9999); do ln "$work/tiny/t.jpg" "$work/tiny/t$i.jpg"; done
+rm "$work/tiny/t.jpg"
+tiny() {
+    rm -rf "$work/out/tiny"
+    mkdir -p "$work/out/tiny"
+    local start
+    start=$(date +%s%N)
+    "$@" >/dev/null 2>&1
+    echo $((($(date +%s%N) - start) / 10000000))
+}
+tiny_bench=$(for _ in $(seq "$rounds"); do tiny "$bench" --out "$work/out/tiny" --width 32 "$work"/tiny/*.jpg; done | median)
+tiny_batch=$(for _ in $(seq "$rounds"); do tiny "$batch" -q -o "$work/out/tiny" --width 32 "$work/tiny"; done | median)
+
 cpu=$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)
 echo
 echo "Machine: $(nproc) cores, $cpu"
@@ -139,6 +163,13 @@ for tool in imbrivo vipsthumbnail imagemagick graphicsmagick; do
         "$(echo "scale=2; $ours_memory / $m" | bc -l | sed 's/^\./0./')"
 done
 echo
+printf 'imbrivo-batch, the whole process: %.2f s, %s x the benchmark program; peak %.0f MB\n' "$(wall imbrivo-batch)" \
+    "$(echo "scale=2; $(wall imbrivo-batch) / $ours_wall" | bc -l | sed 's/^\./0./')" \
+    "$(echo "$(memory imbrivo-batch) / 1024" | bc -l)"
+printf 'imbrivo-batch --version: %s ms (median of 21)\n' "$version_ms"
+printf '10,000 pictures of 64 x 48 at 32 wide: imbrivo-batch %s ms a picture, the benchmark program %s ms\n' \
+    "$(echo "scale=3; $tiny_batch / 1000" | bc -l | sed 's/^\./0./')" \
+    "$(echo "scale=3; $tiny_bench / 1000" | bc -l | sed 's/^\./0./')"
 printf 'Everything on (border, picture and text watermark): %.2f s, %s x the plain job\n' "$(wall everything)" \
     "$(echo "scale=2; $(wall everything) / $ours_wall" | bc -l | sed 's/^\./0./')"
 printf 'Preview of the largest picture (%s px wide): %s ms to compose at 214 px, %s ms at full size\n' \
