@@ -1,7 +1,6 @@
 #include "app/MainWindow.h"
 #include "desktop/DesktopWallpaper.h"
 #include "desktop/DesktopWebBrowser.h"
-#include "desktop/ExecutableFolder.h"
 #include "desktop/Platform.h"
 #include "desktop/ProcessCommandRunner.h"
 #include "desktop/QtBeeper.h"
@@ -10,6 +9,7 @@
 #include "desktop/QtScreenMetrics.h"
 #include "desktop/StandardSpecialFolders.h"
 #include "desktop/ToolkitTexts.h"
+#include "engine/ProgramFolders.h"
 #include "graphics/InterfaceFont.h"
 #include "graphics/MemoryReuse.h"
 #include "mainform/JobSettings.h"
@@ -27,7 +27,12 @@ int main(int argc, char *argv[])
 
     JobSettings settings;
     QtMessageBoxes messages;
-    ExecutableFolder programFolder;
+    const ProgramFolders programFolder =
+        LocateProgramFolders(QCoreApplication::applicationDirPath(), StandardUserFolders());
+    // An installed program writes into the user's folders; without them the first batch would fail.
+    if (!MakeUserFolders(programFolder))
+        qWarning("imbrivo: cannot make %s or the folder of %s", qUtf8Printable(programFolder.defaultOutput),
+                 qUtf8Printable(programFolder.tempBitmap));
     QtScreenMetrics screen;
     StandardSpecialFolders specialFolders;
     QtClipboard clipboard;

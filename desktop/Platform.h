@@ -1,9 +1,10 @@
 #pragma once
 
+#include "engine/ProgramFolders.h"
+
 class Beeper;
 class Clipboard;
 class MessageBoxes;
-class ProgramFolder;
 class ScreenMetrics;
 class SpecialFolders;
 class Wallpaper;
@@ -14,7 +15,7 @@ class WebBrowser;
 struct Platform
 {
     MessageBoxes &messages;
-    const ProgramFolder &programFolder;
+    const ProgramFolders &programFolder;
     const ScreenMetrics &screen;
     const SpecialFolders &specialFolders;
     Clipboard &clipboard;

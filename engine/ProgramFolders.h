@@ -2,7 +2,9 @@
 
 #include <QString>
 
-// Where the program reads its own files and writes the user's.
+// Where the program reads its own files and writes the user's, without
+// trailing separators. Located once at start (LocateProgramFolders) and handed
+// by const reference to whatever needs a folder; tests build their own.
 struct ProgramFolders
 {
     QString data;          // holds bk/ and the guide

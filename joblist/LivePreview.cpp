@@ -1,9 +1,9 @@
 #include "joblist/LivePreview.h"
 
-#include "desktop/ProgramFolder.h"
 #include "desktop/StatusLine.h"
 #include "engine/ImageComposer.h"
 #include "engine/PreviewFit.h"
+#include "engine/ProgramFolders.h"
 #include "engine/SourcePicture.h"
 #include "graphics/Picture.h"
 #include "graphics/PictureFiles.h"
@@ -18,7 +18,7 @@
 #include <QCoreApplication>
 
 LivePreview::LivePreview(Ui::frmMain &form, QWidget &window, JobSettings &settings, CurrentEntry &current,
-                         ImageComposer &composer, StatusLine &status, const ProgramFolder &programFolder,
+                         ImageComposer &composer, StatusLine &status, const ProgramFolders &programFolder,
                          ViewerLauncher &viewer)
     : form_(form),
       window_(window),
@@ -108,7 +108,7 @@ bool LivePreview::WriteTempBitmap()
 {
     if (!RenderItem(form_, settings_, composer_, status_, current_.Row()))
         return false;
-    const QString path = programFolder_.TempBitmapPath();
+    const QString path = programFolder_.tempBitmap;
     if (WriteBmpFile(composer_.Result(), path) != GraphicsStatus::Ok) {
         status_.ShowStatus(QStringLiteral("无法写入临时图片:") + path);
         return false;

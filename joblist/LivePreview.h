@@ -4,8 +4,8 @@
 
 class CurrentEntry;
 class ImageComposer;
-class ProgramFolder;
 class QWidget;
+struct ProgramFolders;
 class StatusLine;
 class ViewerLauncher;
 struct JobSettings;
@@ -22,7 +22,7 @@ class LivePreview
 {
 public:
     LivePreview(Ui::frmMain &form, QWidget &window, JobSettings &settings, CurrentEntry &current,
-                ImageComposer &composer, StatusLine &status, const ProgramFolder &programFolder,
+                ImageComposer &composer, StatusLine &status, const ProgramFolders &programFolder,
                 ViewerLauncher &viewer);
 
     // Rebuilds the preview of the current entry: its own size into the size
@@ -44,6 +44,6 @@ private:
     CurrentEntry &current_;
     ImageComposer &composer_;
     StatusLine &status_;
-    const ProgramFolder &programFolder_;
+    const ProgramFolders &programFolder_;
     ViewerLauncher &viewer_;
 };

@@ -1,14 +1,14 @@
 #include "mainform/StartUp.h"
 
-#include "desktop/ProgramFolder.h"
 #include "engine/BorderList.h"
 #include "engine/PositionList.h"
+#include "engine/ProgramFolders.h"
 #include "mainform/JobSettings.h"
 #include "mainform/PositionBoxes.h"
 #include "mainform/StartValues.h"
 #include "ui/ui_frmMain.h"
 
-StartUp::StartUp(Ui::frmMain &form, JobSettings &settings, const ProgramFolder &programFolder)
+StartUp::StartUp(Ui::frmMain &form, JobSettings &settings, const ProgramFolders &programFolder)
     : form_(form),
       settings_(settings),
       programFolder_(programFolder)
@@ -26,8 +26,8 @@ bool StartUp::Form_Load()
 
     form_.imgM->setGeometry(0, 0, form_.picImg->width(), form_.picImg->height());
 
-    settings_.ChosenFolder = programFolder_.ChooserStartFolder();
-    settings_.OutputFolder = programFolder_.DefaultOutputFolder();
+    settings_.ChosenFolder = programFolder_.chooserStart;
+    settings_.OutputFolder = programFolder_.defaultOutput;
     form_.lOut->setText(QStringLiteral("输出文件夹:") + settings_.OutputFolder);
     return bordersLoaded;
 }
@@ -35,7 +35,7 @@ bool StartUp::Form_Load()
 bool StartUp::LoadBorderList()
 {
     // Each entry keeps the bk/ folder its list came from, where its picture is found.
-    const QStringList folders{programFolder_.Path() + QStringLiteral("/bk"), programFolder_.UserBorderFolder()};
+    const QStringList folders{programFolder_.data + QStringLiteral("/bk"), programFolder_.userBorders};
     for (const BorderEntry &entry : ReadBorderList(folders))
         form_.cmbBK->addItem(entry.name, entry.folder);
     if (form_.cmbBK->count() == 0)

@@ -1,7 +1,7 @@
 #pragma once
 
 struct JobSettings;
-class ProgramFolder;
+struct ProgramFolders;
 namespace Ui {
 class frmMain;
 }
@@ -11,7 +11,7 @@ class frmMain;
 class StartUp
 {
 public:
-    StartUp(Ui::frmMain &form, JobSettings &settings, const ProgramFolder &programFolder);
+    StartUp(Ui::frmMain &form, JobSettings &settings, const ProgramFolders &programFolder);
 
     // True when the border list was loaded and its first entry selected: the
     // border handler is then to run for it.
@@ -22,5 +22,5 @@ private:
 
     Ui::frmMain &form_;
     JobSettings &settings_;
-    const ProgramFolder &programFolder_;
+    const ProgramFolders &programFolder_;
 };

@@ -1,6 +1,5 @@
 #include "settings/BorderChoice.h"
 
-#include "desktop/ProgramFolder.h"
 #include "engine/BorderList.h"
 #include "mainform/JobSettings.h"
 #include "settings/ListPickOnly.h"

@@ -1,8 +1,8 @@
 #include "settings/SettingsPanel.h"
 
-#include "desktop/ProgramFolder.h"
 #include "desktop/StatusLine.h"
 #include "desktop/WebBrowser.h"
+#include "engine/ProgramFolders.h"
 #include "joblist/CurrentEntry.h"
 #include "joblist/LivePreview.h"
 #include "mainform/ChooserLauncher.h"
@@ -21,7 +21,7 @@ const QString NoPictureWatermark = QStringLiteral("图片水印:无");
 
 SettingsPanel::SettingsPanel(Ui::frmMain &form, JobSettings &settings, BorderChoice &border, CurrentEntry &current,
                              LivePreview &preview, ChooserLauncher &chooser, TextWatermarkLauncher &textDialog,
-                             WebBrowser &browser, StatusLine &status, const ProgramFolder &programFolder)
+                             WebBrowser &browser, StatusLine &status, const ProgramFolders &programFolder)
     : form_(form),
       settings_(settings),
       border_(border),
@@ -129,7 +129,7 @@ void SettingsPanel::txtFileName_Change()
 
 void SettingsPanel::ShowGuide(const QString &section)
 {
-    QUrl page = QUrl::fromLocalFile(programFolder_.Path() + QStringLiteral("/guide.html"));
+    QUrl page = QUrl::fromLocalFile(programFolder_.data + QStringLiteral("/guide.html"));
     if (!section.isEmpty())
         page.setFragment(section);
     if (!browser_.Open(page))

@@ -6,11 +6,11 @@ class BorderChoice;
 class ChooserLauncher;
 class CurrentEntry;
 class LivePreview;
-class ProgramFolder;
 class StatusLine;
 class TextWatermarkLauncher;
 class WebBrowser;
 struct JobSettings;
+struct ProgramFolders;
 namespace Ui {
 class frmMain;
 }
@@ -27,7 +27,7 @@ class SettingsPanel
 public:
     SettingsPanel(Ui::frmMain &form, JobSettings &settings, BorderChoice &border, CurrentEntry &current,
                   LivePreview &preview, ChooserLauncher &chooser, TextWatermarkLauncher &textDialog,
-                  WebBrowser &browser, StatusLine &status, const ProgramFolder &programFolder);
+                  WebBrowser &browser, StatusLine &status, const ProgramFolders &programFolder);
 
     void cmbBK_Click();
     void cmdInfoTxt_Click();
@@ -53,5 +53,5 @@ private:
     TextWatermarkLauncher &textDialog_;
     WebBrowser &browser_;
     StatusLine &status_;
-    const ProgramFolder &programFolder_;
+    const ProgramFolders &programFolder_;
 };

@@ -67,7 +67,7 @@ struct PreviewWindow : StartedWindow
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(row)).center());
     }
 
-    QString TempBitmap() const { return folder.TempBitmapPath(); }
+    QString TempBitmap() const { return folder.tempBitmap; }
 
     Ui::frmMain &form;
 };

@@ -684,7 +684,7 @@ void TestSettings::outputFolderOkAndCancel()
     QCOMPARE(w.settings.DialogMode, qint16(0));
     QCOMPARE(w.settings.OutputFolder, startOutput);
     QCOMPARE(w.form.lOut->text(), startLabel);
-    QCOMPARE(w.settings.ChosenFolder, w.folder.Path());
+    QCOMPARE(w.settings.ChosenFolder, w.folder.data);
 
     w.WithDialog<ChooserDialog>(w.form.cmdODir, [&](ChooserDialog &chooser) {
         chooser.OpenFolder(w.Pics());
@@ -786,7 +786,7 @@ void TestSettings::borderPickRebuildsOnlyACurrentEntry()
 {
     PanelWindow w;
     QComboBox &cmbBK = *w.form.cmbBK;
-    const QString gold = w.folder.Path() + "/bk/金色.png";
+    const QString gold = w.folder.data + "/bk/金色.png";
     QCOMPARE(w.settings.BorderName, gold);
 
     ShowCounter rebuilds(w.form.imgM);
@@ -808,7 +808,7 @@ void TestSettings::borderPickRebuildsOnlyACurrentEntry()
 void TestSettings::guideAndAbout()
 {
     PanelWindow w;
-    const QUrl guide = QUrl::fromLocalFile(w.folder.Path() + "/guide.html");
+    const QUrl guide = QUrl::fromLocalFile(w.folder.data + "/guide.html");
 
     QTest::mouseClick(w.form.cmdHelp, Qt::LeftButton);
     QCOMPARE(w.browser.opened, QList<QUrl>{guide});

@@ -30,7 +30,7 @@ struct InstalledWindow : FakeDesktop
 {
     explicit InstalledWindow(const QString &root)
         : FakeDesktop(
-              FakeProgramFolder(LocateProgramFolders(root + "/usr/bin", {root + "/cache", root + "/pictures", root + "/data"})),
+              LocateProgramFolders(root + "/usr/bin", {root + "/cache", root + "/pictures", root + "/data"}),
               root + "/data/KRPIC.bmp"),
           window(settings, platform)
     {}

@@ -51,7 +51,7 @@ struct ViewerWindow : StartedWindow
     // Opens a viewer on the composed picture, written as temp.bmp.
     std::unique_ptr<ViewerDialog> OpenComposed(const QImage &composed)
     {
-        WritePicture(folder.TempBitmapPath(), composed, "bmp");
+        WritePicture(folder.tempBitmap, composed, "bmp");
         settings.ViewerSource = 1;
         return Open();
     }

@@ -2,8 +2,8 @@
 
 #include "desktop/Beeper.h"
 #include "desktop/Clipboard.h"
-#include "desktop/ProgramFolder.h"
 #include "desktop/Wallpaper.h"
+#include "engine/ProgramFolders.h"
 #include "graphics/Picture.h"
 #include "graphics/PictureFiles.h"
 #include "joblist/CurrentEntry.h"
@@ -78,7 +78,7 @@ bool ViewerDialog::Form_Load()
 {
     ui_.Image1->move(0, 0);
     source_ = settings_.ViewerSource;
-    return ShowPicture(source_ == 0 ? settings_.CurrentImagePath : platform_.programFolder.TempBitmapPath());
+    return ShowPicture(source_ == 0 ? settings_.CurrentImagePath : platform_.programFolder.tempBitmap);
 }
 
 bool ViewerDialog::ShowPicture(const QString &path)

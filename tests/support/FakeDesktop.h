@@ -4,7 +4,6 @@
 #include "tests/fakes/FakeBeeper.h"
 #include "tests/fakes/FakeClipboard.h"
 #include "tests/fakes/FakeMessageBoxes.h"
-#include "tests/fakes/FakeProgramFolder.h"
 #include "tests/fakes/FakeScreenMetrics.h"
 #include "tests/fakes/FakeSpecialFolders.h"
 #include "tests/fakes/FakeWallpaper.h"
@@ -13,14 +12,14 @@
 // Every desktop service faked, and the Platform that hands them to a window.
 struct FakeDesktop
 {
-    FakeDesktop(FakeProgramFolder programFolder, const QString &wallpaperFile)
+    FakeDesktop(ProgramFolders programFolder, const QString &wallpaperFile)
         : folder(std::move(programFolder)),
           wallpaper(wallpaperFile),
           platform{messages, folder, screen, specialFolders, clipboard, beeper, wallpaper, browser}
     {}
 
     FakeMessageBoxes messages;
-    FakeProgramFolder folder;
+    ProgramFolders folder;
     FakeScreenMetrics screen;
     FakeSpecialFolders specialFolders;
     FakeClipboard clipboard;

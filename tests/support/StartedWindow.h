@@ -22,7 +22,7 @@ struct TemporaryFolder
 struct StartedWindow : TemporaryFolder, FakeDesktop
 {
     explicit StartedWindow(const QByteArray *bkIni, const std::function<void(QDir)> &prepare = {})
-        : FakeDesktop(FakeProgramFolder(dir.path()), dir.filePath("appdata/KRPIC.bmp"))
+        : FakeDesktop(PortableFolders(dir.path()), dir.filePath("appdata/KRPIC.bmp"))
     {
         QDir programFolder(dir.path());
         if (bkIni) {
