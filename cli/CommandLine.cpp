@@ -351,6 +351,6 @@ QString CommandLineHelp()
            QStringLiteral(
                "\nPositions: bottom-right, bottom-left, top-left, top-right, center (or 右下 左下 左上 右上 居中).\n"
                "Exit status: 0 when every entry was written or skipped without an error line; 1 when some entry\n"
-               "failed or carries an error line; 2 for a usage or set-up error (nothing written); 130 after\n"
-               "SIGINT and 143 after SIGTERM (no partial file is left).\n");
+               "failed or carries an error line; 2 for a usage or set-up error (nothing written) or a report\n"
+               "that could not be written; 130 after SIGINT and 143 after SIGTERM (no partial file is left).\n");
 }

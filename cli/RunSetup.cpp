@@ -61,17 +61,22 @@ QString PrepareRun(CommandLine &command, const ProgramFolders &folders)
         if (!error.isEmpty())
             return error;
     }
+    // Without -o the window's default output folder, which the window too makes when it is missing.
+    const bool given = !command.outputDir.isEmpty();
+    const QString option = given ? QStringLiteral("--output-dir") : QStringLiteral("the default output folder");
+    command.outputDir = given ? command.outputDir : folders.defaultOutput;
+    // "out/", as a shell completes it, names the same files as "out".
+    while (command.outputDir.size() > 1 && command.outputDir.endsWith(QLatin1Char('/')))
+        command.outputDir.chop(1);
     if (command.list)
         return {};
 
-    if (command.outputDir.isEmpty())
-        command.outputDir = folders.defaultOutput;
-    const QFileInfo output(command.outputDir);
-    if (!output.exists() && command.makeOutputDir && !QDir().mkpath(command.outputDir))
-        return QStringLiteral("--output-dir: cannot make the folder '%1'").arg(command.outputDir);
+    const bool make = command.makeOutputDir || (!given && folders.installed);
+    if (!QFileInfo::exists(command.outputDir) && make && !QDir().mkpath(command.outputDir))
+        return QStringLiteral("%1: cannot make the folder '%2'").arg(option, command.outputDir);
     if (!QFileInfo(command.outputDir).isDir())
-        return QStringLiteral("--output-dir: '%1' is not a folder").arg(command.outputDir);
+        return QStringLiteral("%1: '%2' is not a folder").arg(option, command.outputDir);
     if (::access(QFile::encodeName(command.outputDir).constData(), W_OK | X_OK) != 0)
-        return QStringLiteral("--output-dir: the folder '%1' is not writable").arg(command.outputDir);
+        return QStringLiteral("%1: the folder '%2' is not writable").arg(option, command.outputDir);
     return {};
 }

@@ -16,7 +16,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 const char *const Version = IMBRIVO_VERSION;
@@ -57,15 +56,8 @@ QList<QByteArray> RawArguments(int argc, char *argv[], const QStringList &source
 
 int main(int argc, char *argv[])
 {
-    // Answered before anything starts, so that scripts asking for it wait for nothing.
-    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("imbrivo-batch (Imbrivo) %s\n", Version);
-            return 0;
-        }
-    }
-
-    // Parsed before anything starts, as Qt would decode the arguments.
+    // Parsed before anything starts, so that --version and usage errors answer at once;
+    // decoded as Qt decodes them.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -75,6 +67,10 @@ int main(int argc, char *argv[])
     CommandLine &command = parsed.command;
     if (command.help) {
         std::printf("%s", qUtf8Printable(CommandLineHelp()));
+        return 0;
+    }
+    if (command.version) {
+        std::printf("imbrivo-batch (Imbrivo) %s\n", Version);
         return 0;
     }
 

@@ -265,7 +265,7 @@ void TestCli::brokenPicturesFailAndTheRestIsWritten()
     QCOMPARE(run.exitCode, 2);
     QVERIFY(!QFileInfo::exists(dir.filePath("out")) || Files(dir.filePath("out")).isEmpty());
 
-    const Run good = RunBatch({"src", "-o", "out", "--mkdir", "-w", "60", "--report", "-", "--prefix", "P",
+    const Run good = RunBatch({"src", "-o", "out/", "--mkdir", "-w", "60", "--report", "-", "--prefix", "P",
                                "--start-number", "7", "--digits", "2", "--quality", "70", "-q"},
                               dir.path());
     QCOMPARE(good.exitCode, 1);
