@@ -4,7 +4,6 @@
 
 #include <QDialog>
 
-class QAbstractButton;
 class QScrollArea;
 
 // A message box with its icon, title, text and OK button that always fits
@@ -15,13 +14,9 @@ class MessageDialog : public QDialog
 public:
     MessageDialog(const QString &text, MessageIcon icon, const QString &title, QWidget *parent = nullptr);
 
-    QAbstractButton &OkButton() const { return *ok_; }
-    QScrollArea &TextArea() const { return *area_; }
-
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QAbstractButton *ok_;
     QScrollArea *area_;
 };

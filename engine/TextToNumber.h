@@ -3,8 +3,12 @@
 #include <QString>
 #include <optional>
 
-// Converts a text typed by the user into a 32-bit integer: blanks around the
-// number are allowed, a fraction is rounded to the nearest integer with a
-// half going to the even neighbour. Anything else, or a value out of range,
-// gives no number.
+// The number a text typed by the user holds: decimal, with a sign, a fraction
+// and an exponent allowed, and blanks around it. Anything else, or a value
+// that is not finite, gives no number.
+std::optional<double> TextToDouble(const QString &text);
+
+// The same rounded into a 32-bit integer: a fraction goes to the nearest
+// integer with a half going to the even neighbour. A value out of range gives
+// no number.
 std::optional<qint32> TextToLong(const QString &text);

@@ -2,8 +2,6 @@
 
 #include "engine/TextToNumber.h"
 
-#include <QRegularExpression>
-
 #include <cmath>
 #include <limits>
 
@@ -23,15 +21,10 @@ std::optional<qint32> CustomColor(const QString &red, const QString &green, cons
 
 std::optional<double> SampleSize(const QString &text)
 {
-    static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
-    const QString trimmed = text.trimmed();
-    if (!number.match(trimmed).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double size = trimmed.toDouble(&ok);
+    const std::optional<double> size = TextToDouble(text);
     // Above this the stored whole number would not fit its 16 bits.
     const double largest = std::numeric_limits<qint16>::max() + 0.5;
-    if (!ok || !std::isfinite(size) || size <= 0 || size >= largest)
+    if (!size || *size <= 0 || *size >= largest)
         return std::nullopt;
     return size;
 }
