@@ -48,8 +48,8 @@ public:
     {
         shown.append(text);
         startButton.append(form_.cmdDone->text());
-        busy.append(!window_.isEnabled() && window_.cursor().shape() == Qt::WaitCursor
-                    && QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor);
+        busy.append(!window_.isEnabled() && window_.cursor().shape() == Qt::WaitCursor &&
+                    QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor);
         if (onShow)
             onShow(int(shown.size()));
     }
@@ -69,8 +69,7 @@ private:
 // The main window's form with a batch run on it, pictures in src/ and output into out/.
 struct Batch
 {
-    Batch()
-        : form(), status(form, host), run(form, host, settings, composer, messages, status)
+    Batch() : form(), status(form, host), run(form, host, settings, composer, messages, status)
     {
         form.setupUi(&host);
         FillPositionList(*form.cmbPos, TextPositionStart);
@@ -143,8 +142,9 @@ QImage Noise(int width, int height, int strength, quint32 seed)
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const int base = (x + y) % 200;
-            picture.setPixel(x, y, qRgb(base + random.bounded(strength + 1) * 55 / 256,
-                                        base / 2 + random.bounded(strength + 1) * 55 / 256, 90));
+            picture.setPixel(x, y,
+                             qRgb(base + random.bounded(strength + 1) * 55 / 256,
+                                  base / 2 + random.bounded(strength + 1) * 55 / 256, 90));
         }
     }
     return picture;
@@ -193,6 +193,7 @@ void TestBatch::initTestCase()
     QApplication::setFont(InterfaceFont());
 }
 
+// clang-format off
 void TestBatch::outputFileName_data()
 {
     QTest::addColumn<QString>("folder");
@@ -207,6 +208,7 @@ void TestBatch::outputFileName_data()
     QTest::newRow("root folder") << "/" << "QZPic" << 0 << "//QZPic0000.jpg";
     QTest::newRow("five digits") << "/o" << "p" << 12345 << "/o/p12345.jpg";
 }
+// clang-format on
 
 void TestBatch::outputFileName()
 {
@@ -247,8 +249,8 @@ void TestBatch::saveIntoMissingFolder()
     b.run.cmdDone_Click();
 
     QCOMPARE(b.messages.shown.size(), 1);
-    QCOMPARE(b.messages.shown[0].text, ReportStart + b.dir.filePath("gone") + "\r\n\r\n" + ErrorLogHeader + path
-                                           + "在保存时发生错误:.\r\n");
+    QCOMPARE(b.messages.shown[0].text,
+             ReportStart + b.dir.filePath("gone") + "\r\n\r\n" + ErrorLogHeader + path + "在保存时发生错误:.\r\n");
     QVERIFY(!QFileInfo::exists(b.dir.filePath("gone")));
 }
 
@@ -335,8 +337,7 @@ void TestBatch::fullDiskLeavesOnlyCompleteFiles()
     QCOMPARE(b.messages.shown[2].text, ReportStart + b.settings.OutputFolder + "\r\n\r\n" + ErrorLogHeader + lines);
     QCOMPARE(QDir(b.settings.OutputFolder).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 8);
     for (int i = 0; i < 8; ++i) {
-        QVERIFY2(Bytes(b.Output(i)) == (i < 4 ? expected[i] : earlier[i - 4]),
-                 qPrintable(QString("entry %1").arg(i)));
+        QVERIFY2(Bytes(b.Output(i)) == (i < 4 ? expected[i] : earlier[i - 4]), qPrintable(QString("entry %1").arg(i)));
     }
 }
 
@@ -367,10 +368,11 @@ void TestBatch::unreadableEntryLeavesGapAndOneLine()
 
     QCOMPARE(b.Written(), (QStringList{"QZPic0000.jpg", "QZPic0002.jpg"}));
     QCOMPARE(b.messages.shown.size(), 1);
-    QCOMPARE(b.messages.shown[0].text, ReportStart + b.settings.OutputFolder + "\r\n\r\n" + ErrorLogHeader + missing
-                                           + "在读取时发生错误:(错误代码:1)。\r\n");
+    QCOMPARE(b.messages.shown[0].text, ReportStart + b.settings.OutputFolder + "\r\n\r\n" + ErrorLogHeader + missing +
+                                           "在读取时发生错误:(错误代码:1)。\r\n");
 }
 
+// clang-format off
 void TestBatch::checksBeforeTheRun_data()
 {
     QTest::addColumn<int>("entries");
@@ -386,6 +388,7 @@ void TestBatch::checksBeforeTheRun_data()
     QTest::newRow("height not a number") << 2 << "0" << "30px" << "图片尺寸必须是数字！" << "txtH";
     QTest::newRow("empty width") << 2 << "" << "300" << "图片尺寸必须是数字！" << "txtW";
 }
+// clang-format on
 
 void TestBatch::checksBeforeTheRun()
 {
@@ -530,10 +533,11 @@ void TestBatch::eachOutputIsItsOwnEntry()
         QCOMPARE(batch.width(), 150);
         QVERIFY2(batch == single, qPrintable(QString("entry %1").arg(i)));
     }
-    QCOMPARE(b.messages.shown[0].text, ReportStart + b.settings.OutputFolder + "\r\n\r\n" + ErrorLogHeader + paths[6]
-                                           + "在读取时发生错误:(错误代码:1)。\r\n");
+    QCOMPARE(b.messages.shown[0].text, ReportStart + b.settings.OutputFolder + "\r\n\r\n" + ErrorLogHeader + paths[6] +
+                                           "在读取时发生错误:(错误代码:1)。\r\n");
 }
 
+// clang-format off
 void TestBatch::reportOfALongLogFitsTheScreen_data()
 {
     QTest::addColumn<int>("lines");
@@ -543,6 +547,7 @@ void TestBatch::reportOfALongLogFitsTheScreen_data()
     QTest::newRow("200 long lines") << 200 << 400;
     QTest::newRow("no line") << 0 << 0;
 }
+// clang-format on
 
 void TestBatch::reportOfALongLogFitsTheScreen()
 {
@@ -556,7 +561,8 @@ void TestBatch::reportOfALongLogFitsTheScreen()
     JobSettings settings;
     SetStartValues(settings);
     for (int i = 0; i < lines; ++i)
-        AppendErrorLine(settings, QString("/home/u/图片/%1.jpg").arg(i, width, 10, QLatin1Char('0')) + "在读取时发生错误:(错误代码:1)。");
+        AppendErrorLine(settings, QString("/home/u/图片/%1.jpg").arg(i, width, 10, QLatin1Char('0')) +
+                                      "在读取时发生错误:(错误代码:1)。");
     QString report = ReportStart + "/home/u/图片输出";
     const QString log = TakeErrorLog(settings);
     if (!log.isEmpty())
@@ -572,8 +578,8 @@ void TestBatch::reportOfALongLogFitsTheScreen()
             ok = button->isVisible() ? button : ok;
         QVERIFY(ok);
         seen = box->windowTitle() + "|" + ok->text();
-        QVERIFY2(screen.contains(box->frameGeometry()), qPrintable(QString("%1,%2 %3x%4").arg(box->x()).arg(box->y())
-                                                                   .arg(box->width()).arg(box->height())));
+        QVERIFY2(screen.contains(box->frameGeometry()),
+                 qPrintable(QString("%1,%2 %3x%4").arg(box->x()).arg(box->y()).arg(box->width()).arg(box->height())));
         QVERIFY(screen.contains(QRect(ok->mapToGlobal(QPoint()), ok->size())));
         // Every line is there, the last one too, to be scrolled to.
         QStringList shown;
@@ -640,11 +646,11 @@ void TestBatch::closingDuringTheRunClosesAfterTheReport()
     QCOMPARE(b.status.shown.size(), 3);
     QCOMPARE(b.Written(), (QStringList{"QZPic0000.jpg", "QZPic0001.jpg"}));
     QCOMPARE(b.messages.shown.size(), 1);
-    QCOMPARE(b.messages.shown[0].text,
-             ReportStart + b.settings.OutputFolder + "\r\n已处理 2/6 个文件，其余已取消。");
+    QCOMPARE(b.messages.shown[0].text, ReportStart + b.settings.OutputFolder + "\r\n已处理 2/6 个文件，其余已取消。");
     QVERIFY(!b.host.isVisible());
 }
 
+// clang-format off
 void TestBatch::entriesInTheOutputFolderAreReadAtTheirTurn_data()
 {
     QTest::addColumn<QString>("through");  // the folder the list names the output folder by
@@ -654,6 +660,7 @@ void TestBatch::entriesInTheOutputFolderAreReadAtTheirTurn_data()
     // Links to its files, the second one leading nowhere until entry 1 is written.
     QTest::newRow("links to its files") << "filelinks";
 }
+// clang-format on
 
 void TestBatch::entriesInTheOutputFolderAreReadAtTheirTurn()
 {
@@ -740,7 +747,7 @@ void TestBatch::truncatedPicturesGiveAReadErrorAndNoOutput()
     Batch b;
     const QString fixtures = QStringLiteral(IMBRIVO_FIXTURES_DIR "/decoding/");
     const QStringList cut{"jpeg-truncated.jpg", "jpeg-progressive-truncated.jpg", "png-truncated.png",
-                          "gif-truncated.gif", "bmp-truncated-palette.bmp", "bmp-truncated-header.bmp"};
+                          "gif-truncated.gif",  "bmp-truncated-palette.bmp",      "bmp-truncated-header.bmp"};
     QString lines;
     for (const QString &name : cut) {
         b.form.lstFile->addItem(fixtures + name);

@@ -19,10 +19,7 @@ namespace {
 // The chooser in one mode, shown, on a folder of its own with a few files.
 struct Chooser
 {
-    explicit Chooser(ChooserMode mode)
-    {
-        dialog = std::make_unique<ChooserDialog>(mode, messages, specialFolders);
-    }
+    explicit Chooser(ChooserMode mode) { dialog = std::make_unique<ChooserDialog>(mode, messages, specialFolders); }
 
     QString Folder(const QString &name) const { return dir.filePath(name); }
 
@@ -104,6 +101,7 @@ void TestChooser::initTestCase()
     QApplication::setFont(InterfaceFont());
 }
 
+// clang-format off
 void TestChooser::entryPath_data()
 {
     QTest::addColumn<QString>("folder");
@@ -112,6 +110,7 @@ void TestChooser::entryPath_data()
     QTest::newRow("folder") << "/home/u/Pics" << "/home/u/Pics/a.jpg";
     QTest::newRow("root gives a doubled separator") << "/" << "//a.jpg";
 }
+// clang-format on
 
 void TestChooser::entryPath()
 {
@@ -244,6 +243,7 @@ void TestChooser::folderModeReturnsTheOpenFolder()
     QVERIFY(cancelled.dialog->Result().folder.isEmpty());
 }
 
+// clang-format off
 void TestChooser::newFolder_data()
 {
     QTest::addColumn<QStringList>("folders");
@@ -256,6 +256,7 @@ void TestChooser::newFolder_data()
     QTest::newRow("only the first gap counts") << QStringList{"新建文件夹", "新建文件夹( 3)"} << QStringList{}
                                                << "新建文件夹( 2)";
 }
+// clang-format on
 
 void TestChooser::newFolder()
 {
@@ -343,6 +344,7 @@ void TestChooser::previewShowsClickedPicture()
     QCOMPARE(c.dialog->Form().Image1->pixmap().toImage(), shown);
 }
 
+// clang-format off
 void TestChooser::enterAndDoubleClickOnlyOpenAFolder_data()
 {
     QTest::addColumn<int>("mode");
@@ -355,6 +357,7 @@ void TestChooser::enterAndDoubleClickOnlyOpenAFolder_data()
         QTest::addRow("%s, double-click", name) << int(mode) << 0;
     }
 }
+// clang-format on
 
 void TestChooser::enterAndDoubleClickOnlyOpenAFolder()
 {

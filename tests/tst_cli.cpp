@@ -110,6 +110,7 @@ private slots:
     void sameBytesAsTheWindow();
 };
 
+// clang-format off
 void TestCli::parse_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -155,6 +156,7 @@ void TestCli::parse_data()
     QTest::newRow("sources and a list") << QStringList{"-T", "list.txt", "a.jpg"} << "not both" << none << 0;
     QTest::newRow("null without a list") << QStringList{"-0", "a.jpg"} << "--null needs --files-from" << none << 0;
 }
+// clang-format on
 
 void TestCli::parse()
 {
@@ -200,6 +202,7 @@ void TestCli::targetSize()
     QCOMPARE(QSize(int(size.width), int(size.height)), result);
 }
 
+// clang-format off
 void TestCli::setupErrorsWriteNothing_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -218,6 +221,7 @@ void TestCli::setupErrorsWriteNothing_data()
                                            << "--report: cannot write 'no/such/r.jsonl'";
     QTest::newRow("bad option") << QStringList{"--quality", "x", "src"} << "--quality: 'x' is not a whole number";
 }
+// clang-format on
 
 void TestCli::setupErrorsWriteNothing()
 {
@@ -236,7 +240,8 @@ void TestCli::setupErrorsWriteNothing()
 
     QStringList withOutput = arguments;
     if (!arguments.contains("-o"))
-        withOutput << "-o" << "out";
+        withOutput << "-o"
+                   << "out";
     const Run run = RunBatch(withOutput, dir.path());
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.err.count('\n'), 1);
@@ -245,7 +250,8 @@ void TestCli::setupErrorsWriteNothing()
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(Files(dir.filePath("out")), QStringList());
     QCOMPARE(Files(dir.filePath("locked")), QStringList());
-    QFile(dir.filePath("locked")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile(dir.filePath("locked"))
+        .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 void TestCli::brokenPicturesFailAndTheRestIsWritten()
@@ -338,13 +344,13 @@ void TestCli::manifestKeepsItsLines()
 
     // NUL-separated from standard input, with a name that is not UTF-8: reported losslessly.
     const QByteArray odd = QFile::encodeName(dir.path()) + "/\xb2\xe2\xca\xd4.png";
-    const Run fromInput =
-        RunBatch({"-0", "-T", "-", "-o", "out", "--report", "-", "-q", "--start-number", "10"}, dir.path(),
-                 absolute.toUtf8() + '\0' + odd + '\0');
+    const Run fromInput = RunBatch({"-0", "-T", "-", "-o", "out", "--report", "-", "-q", "--start-number", "10"},
+                                   dir.path(), absolute.toUtf8() + '\0' + odd + '\0');
     const QList<QJsonObject> entries = ReportLines(fromInput.out);
     QCOMPARE(entries.size(), 4);
     QCOMPARE(entries[1]["status"].toString(), QString("ok"));
-    QCOMPARE(entries[2]["source_bytes"].toString(), QString::fromUtf8(QFile::encodeName(dir.path()) + "/\\xb2\\xe2\\xca\\xd4.png"));
+    QCOMPARE(entries[2]["source_bytes"].toString(),
+             QString::fromUtf8(QFile::encodeName(dir.path()) + "/\\xb2\\xe2\\xca\\xd4.png"));
     QVERIFY(QFileInfo::exists(dir.filePath("out/QZPic0010.jpg")));
 }
 
@@ -472,8 +478,8 @@ void TestCli::sameBytesAsTheWindow()
         paths << Fixtures + "/" + QString::fromLatin1(fixture);
     paths << WritePicture(dir.filePath("wide.png"), Pattern(900, 300, 4));
     const QString border = QStringLiteral(IMBRIVO_PROGRAM_DIR) + "/bk/" + "白色相框.png";
-    const QString mark = WritePicture(dir.filePath("mark.png"), Filled(40, 20, QColor(255, 255, 0, 128),
-                                                                       QImage::Format_ARGB32));
+    const QString mark =
+        WritePicture(dir.filePath("mark.png"), Filled(40, 20, QColor(255, 255, 0, 128), QImage::Format_ARGB32));
 
     // The window's own batch, drawn under this test's X server.
     QWidget host;
@@ -501,9 +507,9 @@ void TestCli::sameBytesAsTheWindow()
     BatchRun(form, host, settings, composer, messages, status).cmdDone_Click();
     QCOMPARE(messages.shown.size(), 1);
 
-    const Run run = RunBatch(QStringList{"-w", "320", "-b", border, "--picture", mark, "--picture-pos", "bottom-left", "--text",
-                              settings.WatermarkText, "--text-size", "14", "--text-color", "红色", "--text-pos", "右上",
-                              "-o", dir.filePath("cli")} +
+    const Run run = RunBatch(QStringList{"-w", "320", "-b", border, "--picture", mark, "--picture-pos", "bottom-left",
+                                         "--text", settings.WatermarkText, "--text-size", "14", "--text-color", "红色",
+                                         "--text-pos", "右上", "-o", dir.filePath("cli")} +
                              paths);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(Files(dir.filePath("cli")), Files(dir.filePath("window")));

@@ -209,7 +209,7 @@ void TestComposer::textWatermarkTopLeftAtAnchor()
 
     Composition c;
     c.settings.WatermarkText = "版权所有";
-    c.settings.WatermarkColor = 255;  // red
+    c.settings.WatermarkColor = 255; // red
     QVERIFY(c.Compose(c.Save("white.png", Filled(600, 450, Qt::white)), 600, 0, index));
 
     const QRect text = RedPixels(c.Bitmap());
@@ -262,10 +262,10 @@ void TestComposer::drawingOrder()
     QVERIFY(c.Compose(c.Save("blue.png", Filled(400, 300, Qt::blue)), 200, 0, 2, 2));
 
     const QImage &bitmap = c.Bitmap();
-    QVERIFY(Near(bitmap.pixel(100, 75), Qt::blue, 8));   // source in the border's middle
-    QVERIFY(Near(bitmap.pixel(5, 100), Qt::red, 8));     // border over the source
-    QVERIFY(Near(bitmap.pixel(68, 38), QColor(0, 200, 0), 8));  // watermark over the border
-    int dark = 0;  // text over the watermark
+    QVERIFY(Near(bitmap.pixel(100, 75), Qt::blue, 8));         // source in the border's middle
+    QVERIFY(Near(bitmap.pixel(5, 100), Qt::red, 8));           // border over the source
+    QVERIFY(Near(bitmap.pixel(68, 38), QColor(0, 200, 0), 8)); // watermark over the border
+    int dark = 0;                                              // text over the watermark
     for (int y = 10; y < 40; ++y)
         for (int x = 10; x < 70; ++x)
             dark += qGray(bitmap.pixel(x, y)) < 40 ? 1 : 0;
@@ -273,6 +273,7 @@ void TestComposer::drawingOrder()
     QCOMPARE(c.Errors(), QString());
 }
 
+// clang-format off
 void TestComposer::errorLines_data()
 {
     QTest::addColumn<QString>("border");
@@ -288,6 +289,7 @@ void TestComposer::errorLines_data()
     QTest::newRow("watermark not a picture") << "" << "<dir>/notes.txt" << true
                                              << "<path>在添加图片水印时发生错误:(错误代码:3)。\r\n";
 }
+// clang-format on
 
 void TestComposer::errorLines()
 {
@@ -309,6 +311,7 @@ void TestComposer::errorLines()
     QVERIFY(Near(c.Bitmap().pixel(20, 15), Qt::blue, 2));
 }
 
+// clang-format off
 void TestComposer::sizeTheCanvasCannotTake_data()
 {
     QTest::addColumn<QByteArray>("bytes");  // empty: a picture of 4000 x 1
@@ -324,6 +327,7 @@ void TestComposer::sizeTheCanvasCannotTake_data()
     QTest::newRow("rounds to 0 high") << QByteArray() << 100 << 0 << "在缩放时发生错误:(错误代码:6)";
     QTest::newRow("too high") << QByteArray() << 0 << 40000 << "在缩放时发生错误:(错误代码:6)";
 }
+// clang-format on
 
 void TestComposer::sizeTheCanvasCannotTake()
 {

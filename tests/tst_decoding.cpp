@@ -95,6 +95,7 @@ private slots:
     void wholePictureReadsShareOneBudget();
 };
 
+// clang-format off
 void TestDecoding::decodesEveryVariant_data()
 {
     QTest::addColumn<QString>("file");
@@ -195,6 +196,7 @@ void TestDecoding::decodesEveryVariant_data()
         << "jpeg-cmyk-adobe-no-transform.jpg" << QSize(16, 16) << rgbw << 1;
     QTest::newRow("JPEG ICC linear RGB") << "jpeg-icc-linear.jpg" << j << linear << 8;
 }
+// clang-format on
 
 void TestDecoding::decodesEveryVariant()
 {
@@ -208,11 +210,13 @@ void TestDecoding::decodesEveryVariant()
     QCOMPARE(QSize(picture.Width(), picture.Height()), size);
     QCOMPARE(StatusCode(picture.Decode(size)), 0);
     QCOMPARE(picture.Pixels().size(), size);
-    const bool translucent = std::any_of(quadrants.begin(), quadrants.end(), [](const QColor &c) { return c.alpha() < 255; });
+    const bool translucent =
+        std::any_of(quadrants.begin(), quadrants.end(), [](const QColor &c) { return c.alpha() < 255; });
     QCOMPARE(picture.Pixels().format(), translucent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     CompareQuadrants(picture.Pixels(), quadrants, tolerance);
 }
 
+// clang-format off
 void TestDecoding::shrinksWhileReading_data()
 {
     QTest::addColumn<QString>("file");
@@ -241,6 +245,7 @@ void TestDecoding::shrinksWhileReading_data()
     QTest::newRow("enlarged") << "png-rgb8.png" << QSize(32, 16) << rgbw << 0;
     QTest::newRow("narrower, taller") << "bmp-24bit.bmp" << QSize(4, 12) << rgbw << 0;
 }
+// clang-format on
 
 void TestDecoding::shrinksWhileReading()
 {

@@ -219,9 +219,8 @@ void TestJobList::addFolderScansOnlyAfterOk()
 
     // Cancel adds nothing, though the folder chosen last is full of pictures.
     w.settings.ChosenFolder = pics;
-    w.WithChooser(w.form.cmdAdds, [](ChooserDialog &chooser) {
-        QTest::mouseClick(chooser.Form().cmdCancel, Qt::LeftButton);
-    });
+    w.WithChooser(w.form.cmdAdds,
+                  [](ChooserDialog &chooser) { QTest::mouseClick(chooser.Form().cmdCancel, Qt::LeftButton); });
     QCOMPARE(w.form.lstFile->count(), 0);
     QCOMPARE(w.settings.DialogMode, qint16(0));
 
@@ -279,6 +278,7 @@ void TestJobList::clearEmptiesTheList()
     QVERIFY(!w.form.cmdClr->isEnabled());
 }
 
+// clang-format off
 void TestJobList::drops_data()
 {
     QTest::addColumn<bool>("onList");
@@ -291,6 +291,7 @@ void TestJobList::drops_data()
     QTest::newRow("web addresses are not files") << true << QStringList{"http:c.jpg"} << QStringList{};
     QTest::newRow("a folder named like a picture") << true << QStringList{"shots.png"} << QStringList{"shots.png"};
 }
+// clang-format on
 
 void TestJobList::drops()
 {
@@ -354,8 +355,8 @@ void TestJobList::dropsAreCopies()
 
     JobListWindow w;
     QWidget *target = onList ? w.form.lstFile->viewport() : static_cast<QWidget *>(w.window.get());
-    const Qt::DropAction action = Drop(target, {QUrl::fromLocalFile(w.Picture("a.png"))},
-                                       Qt::DropActions(possible), Qt::KeyboardModifiers(modifiers));
+    const Qt::DropAction action = Drop(target, {QUrl::fromLocalFile(w.Picture("a.png"))}, Qt::DropActions(possible),
+                                       Qt::KeyboardModifiers(modifiers));
 
     QCOMPARE(int(action), taken);
     QCOMPARE(w.form.lstFile->count(), taken == Qt::IgnoreAction ? 0 : 1);

@@ -90,9 +90,7 @@ struct TextDialog
 // The main window, shown, with a border list and a folder of pictures.
 struct PanelWindow : StartedWindow
 {
-    PanelWindow()
-        : StartedWindow(&borders, [](QDir folder) { folder.mkdir("pics"); }),
-          form(window->Form())
+    PanelWindow() : StartedWindow(&borders, [](QDir folder) { folder.mkdir("pics"); }), form(window->Form())
     {
         window->show();
         window->activateWindow();
@@ -176,6 +174,7 @@ void TestSettings::initTestCase()
     QApplication::setEffectEnabled(Qt::UI_AnimateCombo, false);
 }
 
+// clang-format off
 void TestSettings::outputFolderDisplay_data()
 {
     QTest::addColumn<QString>("path");
@@ -197,6 +196,7 @@ void TestSettings::outputFolderDisplay_data()
     const QString wide = "/" + QString(40, QLatin1Char('w')) + emoji + QString(49, QLatin1Char('e'));
     QTest::newRow("91 characters, one of two units") << wide << "/..." + emoji + QString(49, QLatin1Char('e'));
 }
+// clang-format on
 
 void TestSettings::outputFolderDisplay()
 {
@@ -264,6 +264,7 @@ void TestSettings::dialogOpensWithItsDefaults()
     QCOMPARE(d.dialog->focusWidget(), f.txtText);
 }
 
+// clang-format off
 void TestSettings::dialogPlacesEveryControl_data()
 {
     QTest::addColumn<QString>("name");
@@ -280,6 +281,7 @@ void TestSettings::dialogPlacesEveryControl_data()
     for (const auto &[name, twips] : places)
         QTest::newRow(name) << QString(name) << twips;
 }
+// clang-format on
 
 void TestSettings::dialogPlacesEveryControl()
 {
@@ -299,7 +301,7 @@ void TestSettings::dialogFocusOrder()
     Ui::frmTxtSet &f = d.form();
     // With the colour boxes enabled every control is a stop; disabled ones are passed over.
     f.chkUser->click();
-    const QList<QWidget *> order{f.txtText, f.cmbFont, f.cmbColor, f.txtR,  f.txtG,    f.txtB,
+    const QList<QWidget *> order{f.txtText, f.cmbFont, f.cmbColor, f.txtR,    f.txtG,    f.txtB,
                                  f.txtPre,  f.cmdOK,   f.cmdNO,    f.chkUser, f.txtSize, f.txtText};
     f.txtText->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), f.txtText);
@@ -368,6 +370,7 @@ void TestSettings::colourList()
     QCOMPARE(d.Color(), color);
 }
 
+// clang-format off
 void TestSettings::customColour_data()
 {
     QTest::addColumn<QString>("red");
@@ -387,6 +390,7 @@ void TestSettings::customColour_data()
     QTest::newRow("another box empty") << "10" << "" << "0" << -1;
     QTest::newRow("another box negative") << "10" << "0" << "-3" << -1;
 }
+// clang-format on
 
 void TestSettings::customColour()
 {
@@ -434,6 +438,7 @@ void TestSettings::lastColourChangeDecides()
     QCOMPARE(d.Color(), 200 * 256 + 65536);
 }
 
+// clang-format off
 void TestSettings::okRefusesEmptyBoxes_data()
 {
     QTest::addColumn<QString>("text");
@@ -444,6 +449,7 @@ void TestSettings::okRefusesEmptyBoxes_data()
     QTest::newRow("empty size") << "水印" << "" << "文字大小不能为空！" << "txtSize";
     QTest::newRow("both empty: the text first") << "" << "" << "文字不能为空！" << "txtText";
 }
+// clang-format on
 
 void TestSettings::okRefusesEmptyBoxes()
 {
@@ -597,16 +603,14 @@ void TestSettings::textWatermarkOkAndCancel()
     QCOMPARE(w.settings.WatermarkColor, 0x0000FF);
 
     // Cancel right after an OK, without unticking in between.
-    w.WithDialog<TextWatermarkDialog>(&box, [](TextWatermarkDialog &dialog) {
-        QTest::mouseClick(dialog.Form().cmdOK, Qt::LeftButton);
-    });
+    w.WithDialog<TextWatermarkDialog>(
+        &box, [](TextWatermarkDialog &dialog) { QTest::mouseClick(dialog.Form().cmdOK, Qt::LeftButton); });
     QCOMPARE(w.settings.WatermarkText, "Korvane(QZ)网络服务");
     QCOMPARE(w.settings.WatermarkFontSize, qint16(9));
     QCOMPARE(w.settings.WatermarkColor, 0);
     QTest::mouseClick(&box, Qt::LeftButton);
-    w.WithDialog<TextWatermarkDialog>(&box, [](TextWatermarkDialog &dialog) {
-        QTest::mouseClick(dialog.Form().cmdNO, Qt::LeftButton);
-    });
+    w.WithDialog<TextWatermarkDialog>(
+        &box, [](TextWatermarkDialog &dialog) { QTest::mouseClick(dialog.Form().cmdNO, Qt::LeftButton); });
     QVERIFY(!box.isChecked());
     QCOMPARE(w.settings.WatermarkText, QString());
     QCOMPARE(w.form.lTxt->text(), "水印文字:无");
@@ -621,9 +625,8 @@ void TestSettings::textDialogClosedOtherwiseCountsAsCancel()
     QCOMPARE(w.settings.WatermarkText, QString());
     QCOMPARE(w.form.lTxt->text(), "水印文字:无");
 
-    w.WithDialog<TextWatermarkDialog>(&box, [](TextWatermarkDialog &dialog) {
-        QTest::keyClick(dialog.Form().txtText, Qt::Key_Escape);
-    });
+    w.WithDialog<TextWatermarkDialog>(
+        &box, [](TextWatermarkDialog &dialog) { QTest::keyClick(dialog.Form().txtText, Qt::Key_Escape); });
     QVERIFY(!box.isChecked());
     QCOMPARE(w.settings.WatermarkText, QString());
 }
@@ -703,12 +706,12 @@ void TestSettings::outputFolderOkAndCancel()
     });
     QCOMPARE(w.settings.OutputFolder, deep);
     QCOMPARE(w.form.lOut->text(), "输出目录:/..." + QString(50, QLatin1Char('d')));
-    w.WithDialog<ChooserDialog>(w.form.cmdODir, [](ChooserDialog &chooser) {
-        QTest::mouseClick(chooser.Form().cmdOK, Qt::LeftButton);
-    });
+    w.WithDialog<ChooserDialog>(
+        w.form.cmdODir, [](ChooserDialog &chooser) { QTest::mouseClick(chooser.Form().cmdOK, Qt::LeftButton); });
     QCOMPARE(w.settings.OutputFolder, deep);
 }
 
+// clang-format off
 void TestSettings::sizeBoxClicks_data()
 {
     QTest::addColumn<QString>("steps"); // w, h: a click into txtW, txtH; t: Tab from txtW into txtH; digits: typed
@@ -723,6 +726,7 @@ void TestSettings::sizeBoxClicks_data()
     QTest::newRow("typing after the click replaces the number") << "w 1024" << "1024" << "0" << true << "";
     QTest::newRow("Tab into the height runs nothing") << "t" << "800" << "500" << true << "500";
 }
+// clang-format on
 
 void TestSettings::sizeBoxClicks()
 {

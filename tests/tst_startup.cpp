@@ -29,9 +29,8 @@ namespace {
 struct InstalledWindow : FakeDesktop
 {
     explicit InstalledWindow(const QString &root)
-        : FakeDesktop(
-              LocateProgramFolders(root + "/usr/bin", {root + "/cache", root + "/pictures", root + "/data"}),
-              root + "/data/KRPIC.bmp"),
+        : FakeDesktop(LocateProgramFolders(root + "/usr/bin", {root + "/cache", root + "/pictures", root + "/data"}),
+                      root + "/data/KRPIC.bmp"),
           window(settings, platform)
     {}
 
@@ -111,9 +110,11 @@ QStringList Clipped(const QList<QPair<QString, Caption>> &captions)
     for (const auto &[name, caption] : captions) {
         for (const QString &text : caption.texts) {
             // The ink may reach out of the advance, as a J's hook does.
-            const int needed = metrics.boundingRect(text).united(QRect(0, 0, metrics.horizontalAdvance(text), 1)).width();
+            const int needed =
+                metrics.boundingRect(text).united(QRect(0, 0, metrics.horizontalAdvance(text), 1)).width();
             if (needed > caption.room.width())
-                clipped << QString("%1 \"%2\" needs %3 px, has %4").arg(name, text).arg(needed).arg(caption.room.width());
+                clipped
+                    << QString("%1 \"%2\" needs %3 px, has %4").arg(name, text).arg(needed).arg(caption.room.width());
         }
     }
     return clipped;
@@ -179,6 +180,7 @@ void TestStartUp::settingsStartValues()
     QVERIFY(started.messages.shown.isEmpty());
 }
 
+// clang-format off
 void TestStartUp::borderList_data()
 {
     QTest::addColumn<bool>("fileExists");
@@ -200,6 +202,7 @@ void TestStartUp::borderList_data()
     QTest::newRow("missing") << false << QByteArray() << QStringList{} << "无边框" << "";
     QTest::newRow("empty") << true << QByteArray() << QStringList{} << "无边框" << "";
 }
+// clang-format on
 
 void TestStartUp::borderList()
 {
@@ -439,8 +442,8 @@ void TestStartUp::layout()
     const QWidget *control = started.window->findChild<QWidget *>(name);
     QVERIFY(control);
     const auto pixels = [](int t) { return qRound(t / 15.0); };
-    QCOMPARE(control->geometry(), QRect(pixels(twips.left()), pixels(twips.top()),
-                                        pixels(twips.width()), pixels(twips.height())));
+    QCOMPARE(control->geometry(),
+             QRect(pixels(twips.left()), pixels(twips.top()), pixels(twips.width()), pixels(twips.height())));
 }
 
 void TestStartUp::shippedBordersHaveTransparentMiddles()

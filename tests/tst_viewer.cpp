@@ -198,6 +198,7 @@ void TestViewer::fitRect()
     QCOMPARE(FitRect(natural, Screen), fitted);
 }
 
+// clang-format off
 void TestViewer::originalSizeRect_data()
 {
     QTest::addColumn<QSize>("natural");
@@ -213,6 +214,7 @@ void TestViewer::originalSizeRect_data()
     QTest::newRow("wide, dragged: centred down, left stays")
         << QSize(3000, 500) << QPoint(-700, 0) << QRect(-700, 134, 3000, 500);
 }
+// clang-format on
 
 void TestViewer::originalSizeRect()
 {
@@ -223,6 +225,7 @@ void TestViewer::originalSizeRect()
     QCOMPARE(OriginalSizeRect(natural, topLeft, Screen), original);
 }
 
+// clang-format off
 void TestViewer::dragRect_data()
 {
     QTest::addColumn<QRect>("view");
@@ -250,6 +253,7 @@ void TestViewer::dragRect_data()
     QTest::newRow("screen size: never moves")
         << QRect(0, 0, 1024, 768) << QPoint(0, 0) << QRect(0, 0, 1024, 768);
 }
+// clang-format on
 
 void TestViewer::dragRect()
 {
@@ -325,6 +329,7 @@ void TestViewer::desktopFromName()
     QCOMPARE(int(DesktopFromName(name)), desktop);
 }
 
+// clang-format off
 void TestViewer::desktopSettingPerStyle_data()
 {
     QTest::addColumn<QString>("desktop");
@@ -372,6 +377,7 @@ void TestViewer::desktopSettingPerStyle_data()
                                          {"pcmanfm-qt", "--set-wallpaper=" + path, "--wallpaper-mode=center"},
                                      };
 }
+// clang-format on
 
 void TestViewer::desktopSettingPerStyle()
 {
@@ -412,8 +418,7 @@ void TestViewer::xfceSetsEveryMonitor()
     runner.outputs.clear();
     QVERIFY(wallpaper.SetWallpaper("/w/a.bmp", 0));
     QCOMPARE(runner.commands.size(), 3);
-    QCOMPARE(runner.commands[1].mid(3, 2),
-             (QStringList{"-p", "/backdrop/screen0/monitor0/workspace0/image-style"}));
+    QCOMPARE(runner.commands[1].mid(3, 2), (QStringList{"-p", "/backdrop/screen0/monitor0/workspace0/image-style"}));
     QCOMPARE(runner.commands[1].last(), QString("2"));
     QCOMPARE(runner.commands[2].mid(3, 2), (QStringList{"-p", "/backdrop/screen0/monitor0/workspace0/last-image"}));
 }
@@ -440,7 +445,7 @@ void TestViewer::plasmaScriptPerStyle()
     QCOMPARE(runner.commands.size(), 1);
     const QStringList command = runner.commands.first();
     QCOMPARE(command.mid(0, 6), (QStringList{"dbus-send", "--session", "--print-reply", "--dest=org.kde.plasmashell",
-                                            "/PlasmaShell", "org.kde.PlasmaShell.evaluateScript"}));
+                                             "/PlasmaShell", "org.kde.PlasmaShell.evaluateScript"}));
     const QString script = command.at(6);
     QVERIFY(script.startsWith("string:"));
     QVERIFY2(script.contains("writeConfig(\"Image\", \"file:///w/say%20%22hi%22.bmp\")"), qPrintable(script));
@@ -508,6 +513,7 @@ void TestViewer::rootWindowShowsTheWallpaper()
         QColor colour;
     };
     QList<Probe> probes;
+    // clang-format off
     if (style == 0) {
         // Tiled from the top-left corner: every 64 x 48 cell is the picture.
         probes = {{{5, 5}, Qt::red},         {{64 + 40, 5}, Qt::green},     {{64 * 7 + 5, 48 * 3 + 30}, Qt::blue},
@@ -520,6 +526,7 @@ void TestViewer::rootWindowShowsTheWallpaper()
         probes = {{{482, 362}, Qt::red}, {{541, 406}, Qt::yellow}, {{478, 362}, Qt::black}, {{10, 10}, Qt::black},
                   {{1000, 750}, Qt::black}};
     }
+    // clang-format on
     for (const Probe &probe : probes) {
         QVERIFY2(Near(root.pixel(probe.at), probe.colour, 8),
                  qPrintable(QString("at %1,%2: %3, expected %4")
@@ -556,8 +563,10 @@ void TestViewer::opensFittedWithItsMenu()
     QVERIFY(!viewer->Form().mImgSB->isChecked());
     QVERIFY(!viewer->Panning());
 
-    const QStringList captions{"适合屏幕", "原始大小", "-", "复制图像", "设为桌面", "[平铺,拉伸,居中]",
-                               "-",        "关闭全屏   ESC"};
+    // clang-format off
+    const QStringList captions{"适合屏幕", "原始大小", "-", "复制图像", "设为桌面", "[平铺,拉伸,居中]", "-",
+                               "关闭全屏   ESC"};
+    // clang-format on
     QCOMPARE(Captions(viewer->mImg2()), captions);
 }
 
@@ -780,7 +789,8 @@ void TestViewer::wallpaperFile()
 
     for (const int style : {0, 1, 2}) {
         QFile::remove(w.wallpaper.FilePath());
-        (QList<QAction *>{viewer->Form().mImgSetD0, viewer->Form().mImgSetD1, viewer->Form().mImgSetD2})[style]->trigger();
+        (QList<QAction *>{viewer->Form().mImgSetD0, viewer->Form().mImgSetD1, viewer->Form().mImgSetD2})[style]
+            ->trigger();
 
         QCOMPARE(w.wallpaper.installed.size(), style + 1);
         QCOMPARE(w.wallpaper.installed.last().style, style);

@@ -75,8 +75,8 @@ inline QString WriteBytes(const QString &path, const QByteArray &bytes)
 // True when each channel of pixel is within tolerance of expected.
 inline bool Near(QRgb pixel, const QColor &expected, int tolerance = 24)
 {
-    return qAbs(qRed(pixel) - expected.red()) <= tolerance && qAbs(qGreen(pixel) - expected.green()) <= tolerance
-           && qAbs(qBlue(pixel) - expected.blue()) <= tolerance;
+    return qAbs(qRed(pixel) - expected.red()) <= tolerance && qAbs(qGreen(pixel) - expected.green()) <= tolerance &&
+           qAbs(qBlue(pixel) - expected.blue()) <= tolerance;
 }
 
 // Compares two whole pictures: the same size, and no colour channel of any
@@ -98,8 +98,8 @@ inline QString FuzzyImageDifference(const QImage &actual, const QImage &expected
         const auto *lineE = reinterpret_cast<const QRgb *>(e.constScanLine(y));
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = lineA[x], q = lineE[x];
-            if (qAbs(qRed(p) - qRed(q)) > tolerance || qAbs(qGreen(p) - qGreen(q)) > tolerance
-                || qAbs(qBlue(p) - qBlue(q)) > tolerance || qAbs(qAlpha(p) - qAlpha(q)) > tolerance) {
+            if (qAbs(qRed(p) - qRed(q)) > tolerance || qAbs(qGreen(p) - qGreen(q)) > tolerance ||
+                qAbs(qBlue(p) - qBlue(q)) > tolerance || qAbs(qAlpha(p) - qAlpha(q)) > tolerance) {
                 return QStringLiteral("pixel %1,%2 is %3, expected %4")
                     .arg(x)
                     .arg(y)
@@ -110,9 +110,9 @@ inline QString FuzzyImageDifference(const QImage &actual, const QImage &expected
     return QString();
 }
 
-#define QVERIFY_IMAGES_NEAR(actual, expected, tolerance)                                                              \
+#define QVERIFY_IMAGES_NEAR(actual, expected, tolerance)                                                               \
     do {                                                                                                               \
-        const QString difference_ = FuzzyImageDifference((actual), (expected), (tolerance));                          \
+        const QString difference_ = FuzzyImageDifference((actual), (expected), (tolerance));                           \
         QVERIFY2(difference_.isEmpty(), qPrintable(difference_));                                                      \
     } while (false)
 
