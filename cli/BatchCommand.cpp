@@ -2,14 +2,13 @@
 
 #include "cli/CommandLine.h"
 #include "cli/JsonReport.h"
+#include "cli/ReportHeader.h"
+#include "cli/Shard.h"
 #include "cli/StopSignals.h"
 #include "engine/BatchJob.h"
 #include "engine/ImageComposer.h"
-#include "engine/PositionList.h"
-#include "graphics/decode/DecoderVersions.h"
 #include "graphics/decode/WholePictureMemory.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QSet>
@@ -42,56 +41,6 @@ bool IsUtf8(const QByteArray &bytes)
     return QString::fromUtf8(bytes).toUtf8() == bytes;
 }
 
-QString ColorText(qint32 value)
-{
-    return QStringLiteral("#%1%2%3")
-        .arg(value & 0xFF, 2, 16, QLatin1Char('0'))
-        .arg((value >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
-        .arg((value >> 16) & 0xFF, 2, 16, QLatin1Char('0'))
-        .toUpper();
-}
-
-QJsonObject Header(const CommandLine &command, int entries, int threads)
-{
-    const CompositionRequest &request = command.request;
-    QJsonObject settings{
-        {QStringLiteral("width"), request.width},
-        {QStringLiteral("height"), request.height},
-        {QStringLiteral("long_edge"), request.longEdge},
-        {QStringLiteral("no_enlarge"), request.noEnlarge},
-        {QStringLiteral("border"), request.borderPath},
-        {QStringLiteral("text"), request.watermarkText},
-        {QStringLiteral("text_size"), request.watermarkFontSize},
-        {QStringLiteral("text_color"), ColorText(request.watermarkColor)},
-        {QStringLiteral("text_pos"), PositionNames.value(request.textPosition)},
-        {QStringLiteral("picture"), request.watermarkImagePath},
-        {QStringLiteral("picture_pos"), PositionNames.value(request.picturePosition)},
-        {QStringLiteral("output_dir"), command.outputDir},
-        {QStringLiteral("prefix"), command.prefix},
-        {QStringLiteral("names"),
-         command.names == CommandLine::Names::Numbered ? QStringLiteral("numbered") : QStringLiteral("source")},
-        {QStringLiteral("start_number"), command.startNumber},
-        {QStringLiteral("digits"), command.digits},
-        {QStringLiteral("quality"), command.quality},
-        {QStringLiteral("skip_existing"), command.skipExisting},
-        {QStringLiteral("recursive"), command.recursive},
-        {QStringLiteral("files_from"), command.filesFrom},
-        {QStringLiteral("threads"), threads},
-        {QStringLiteral("memory_mb"), command.memoryMB},
-    };
-    QJsonObject libraries{{QStringLiteral("Qt"), QString::fromLatin1(qVersion())}};
-    for (const auto &[name, version] : DecoderLibraryVersions())
-        libraries.insert(name, version);
-    return {
-        {QStringLiteral("type"), QStringLiteral("header")},
-        {QStringLiteral("program"), QStringLiteral("imbrivo-batch")},
-        {QStringLiteral("version"), QCoreApplication::applicationVersion()},
-        {QStringLiteral("entries"), entries},
-        {QStringLiteral("settings"), settings},
-        {QStringLiteral("libraries"), libraries},
-    };
-}
-
 QString StatusText(BatchEntryOutcome::Status status)
 {
     switch (status) {
@@ -107,11 +56,12 @@ QString StatusText(BatchEntryOutcome::Status status)
 
 // The output file of every entry. With source names, a name taken by an
 // earlier entry fails the later one: nothing is overwritten by its own run.
-QList<BatchEntry> NameOutputs(const CommandLine &command, const QList<SourceEntry> &sources, QStringList &reasons)
+QList<BatchEntry> NameOutputs(const CommandLine &command, const QList<SourceEntry> &sources, const ShardRange &shard,
+                              QStringList &reasons)
 {
     QList<BatchEntry> entries;
     QSet<QString> taken;
-    for (int index = 0; index < sources.size(); ++index) {
+    for (int index = shard.first; index < shard.end; ++index) {
         const QString &source = sources[index].path;
         BatchEntry entry{source, {}, {}};
         QString reason;
@@ -134,14 +84,17 @@ QList<BatchEntry> NameOutputs(const CommandLine &command, const QList<SourceEntr
 }
 }
 
-void ListEntries(const QList<SourceEntry> &sources)
+void ListEntries(const CommandLine &command, const QList<SourceEntry> &sources)
 {
-    for (int index = 0; index < sources.size(); ++index)
+    const ShardRange shard = ShardOf(int(sources.size()), command.shardIndex, command.shardCount);
+    for (int index = shard.first; index < shard.end; ++index)
         std::printf("%d\t%s\n", index, sources[index].bytes.constData());
 }
 
-int RunBatchCommand(const CommandLine &command, const QList<SourceEntry> &sources, JsonReport &report)
+int RunBatchCommand(const CommandLine &command, const SourceList &list, JsonReport &report)
 {
+    const QList<SourceEntry> &sources = list.entries;
+    const ShardRange shard = ShardOf(int(sources.size()), command.shardIndex, command.shardCount);
     const int threads = QThreadPool::globalInstance()->maxThreadCount();
     BatchOptions options;
     options.quality = command.quality;
@@ -153,9 +106,9 @@ int RunBatchCommand(const CommandLine &command, const QList<SourceEntry> &source
         WholePictureMemory::SetBudget(bytes - options.readAheadBudget);
     }
     QStringList reasons;
-    const QList<BatchEntry> entries = NameOutputs(command, sources, reasons);
+    const QList<BatchEntry> entries = NameOutputs(command, sources, shard, reasons);
     const int count = int(entries.size());
-    bool reportFailed = !report.Write(Header(command, count, threads));
+    bool reportFailed = !report.Write(ReportHeader(command, list, shard, threads));
 
     const bool progress = !command.quiet && isatty(STDERR_FILENO);
     int written = 0, failed = 0, skipped = 0, withErrors = 0, done = 0;
@@ -168,10 +121,11 @@ int RunBatchCommand(const CommandLine &command, const QList<SourceEntry> &source
                     std::fprintf(stderr, "[%d/%d] %s\n", index + 1, count, qUtf8Printable(source));
             },
             [&](const BatchEntryOutcome &outcome) {
-                const SourceEntry &source = sources[outcome.index];
+                // Entries are numbered by their line in the manifest, whichever shard runs them.
+                const SourceEntry &source = sources[shard.first + outcome.index];
                 QJsonObject line{
                     {QStringLiteral("type"), QStringLiteral("entry")},
-                    {QStringLiteral("index"), outcome.index},
+                    {QStringLiteral("index"), shard.first + outcome.index},
                     {QStringLiteral("source"), source.path},
                     {QStringLiteral("output"), entries[outcome.index].output},
                     {QStringLiteral("status"), StatusText(outcome.status)},

@@ -27,6 +27,15 @@ struct Options
                             QStringLiteral("The manifest's paths are separated by NUL characters, not lines.")};
     QCommandLineOption list{QStringLiteral("list"),
                             QStringLiteral("Print the entries with their numbers and do nothing else.")};
+    QCommandLineOption shard{QStringLiteral("shard"),
+                             QStringLiteral("Process only shard I of N of the manifest: lines I*L/N to "
+                                            "(I+1)*L/N-1 of its L lines, rounded down. Output numbers stay the "
+                                            "lines' numbers, so shards never collide. Needs --files-from."),
+                             QStringLiteral("I/N")};
+    QCommandLineOption mergeReports{QStringLiteral("merge-reports"),
+                                    QStringLiteral("Merge the reports named as arguments (the shards of one run): "
+                                                   "print the totals, the failed entries and the manifest lines "
+                                                   "that no report covers. The newest report of a shard wins.")};
     QCommandLineOption width{{QStringLiteral("w"), QStringLiteral("width")},
                              QStringLiteral("Target width; the height follows. A non-zero width wins over "
                                             "--height. Default: 600 when no size is given."),
@@ -96,10 +105,10 @@ struct Options
 
     void AddTo(QCommandLineParser &parser) const
     {
-        parser.addOptions({help,         version,   recursive, filesFrom, null,        list,      width,   height,
-                           longEdge,     noEnlarge, border,    text,      textSize,    textColor, textPos, picture,
-                           picturePos,   outputDir, makeDir,   prefix,    startNumber, digits,    names,   quality,
-                           skipExisting, threads,   memory,    report,    quiet});
+        parser.addOptions({help,    version, recursive,    filesFrom, null,    list,   shard,       mergeReports,
+                           width,   height,  longEdge,     noEnlarge, border,  text,   textSize,    textColor,
+                           textPos, picture, picturePos,   outputDir, makeDir, prefix, startNumber, digits,
+                           names,   quality, skipExisting, threads,   memory,  report, quiet});
         parser.addPositionalArgument(QStringLiteral("SOURCE"),
                                      QStringLiteral("Picture files, and folders whose pictures are added."),
                                      QStringLiteral("[SOURCE...]"));
@@ -291,6 +300,36 @@ bool ReadOptions(const QCommandLineParser &parser, const Options &o, CommandLine
     command.nullSeparated = parser.isSet(o.null);
     command.list = parser.isSet(o.list);
     command.sources = parser.positionalArguments();
+    if (parser.isSet(o.mergeReports)) {
+        command.mergeReports = true;
+        command.reports = command.sources;
+        command.sources.clear();
+        if (command.reports.isEmpty()) {
+            error = QStringLiteral("--merge-reports: no reports given");
+            return false;
+        }
+        return true;
+    }
+    if (parser.isSet(o.shard)) {
+        static const QRegularExpression shardPattern(QStringLiteral("^([0-9]{1,9})/([0-9]{1,9})$"));
+        const QRegularExpressionMatch match = shardPattern.match(Last(parser, o.shard));
+        const int index = match.captured(1).toInt();
+        const int count = match.captured(2).toInt();
+        if (!match.hasMatch() || count < 1 || index >= count) {
+            error = QStringLiteral("--shard: '%1' is not I/N with 0 <= I < N").arg(Last(parser, o.shard));
+            return false;
+        }
+        if (!parser.isSet(o.filesFrom)) {
+            error = QStringLiteral("--shard needs --files-from");
+            return false;
+        }
+        if (command.names == CommandLine::Names::Source) {
+            error = QStringLiteral("--names source cannot be given together with --shard");
+            return false;
+        }
+        command.shardIndex = index;
+        command.shardCount = count;
+    }
     if (parser.isSet(o.filesFrom) && !command.sources.isEmpty()) {
         error = QStringLiteral("give either SOURCE arguments or --files-from, not both");
         return false;

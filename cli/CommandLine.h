@@ -18,6 +18,13 @@ struct CommandLine
     QString filesFrom; // a manifest's path, "-" for standard input, empty for none
     bool nullSeparated = false;
     bool list = false;
+    // This run's share of the manifest: shard shardIndex of shardCount.
+    int shardIndex = 0;
+    int shardCount = 1;
+
+    // Merging the reports of a run's shards instead of running.
+    bool mergeReports = false;
+    QStringList reports;
 
     // Size, positions and the text watermark; the border and the picture
     // watermark are set once their files are found.

@@ -3,6 +3,7 @@
 #include "cli/CommandLine.h"
 #include "engine/FolderPictures.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,6 +39,7 @@ SourceList FromManifest(const CommandLine &command)
         list.error = QStringLiteral("--files-from: cannot read '%1': %2").arg(command.filesFrom, file.errorString());
         return list;
     }
+    list.manifestSha256 = QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex();
     const char separator = command.nullSeparated ? '\0' : '\n';
     // The end of the last line is the end of the list, not another empty line.
     if (text.endsWith(separator))

@@ -19,6 +19,7 @@ struct SourceList
 {
     QList<SourceEntry> entries;
     QString error;
+    QByteArray manifestSha256; // of the manifest's bytes, hex; empty without one
 };
 
 // The entries the command line names. A folder argument adds its pictures as

@@ -2,6 +2,7 @@
 #include "cli/BatchCommand.h"
 #include "cli/CommandLine.h"
 #include "cli/JsonReport.h"
+#include "cli/ReportMerge.h"
 #include "cli/RunSetup.h"
 #include "cli/SourceList.h"
 #include "cli/StopSignals.h"
@@ -73,6 +74,11 @@ int main(int argc, char *argv[])
         std::printf("imbrivo-batch (Imbrivo) %s\n", Version);
         return 0;
     }
+    if (command.mergeReports) {
+        const MergedReports merged = MergeReports(command.reports);
+        std::fputs(qUtf8Printable(merged.text), merged.exitCode == 2 ? stderr : stdout);
+        return merged.exitCode;
+    }
 
     // No display is needed: the pictures are drawn off screen, and fonts come through fontconfig.
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -93,7 +99,7 @@ int main(int argc, char *argv[])
     if (!sources.error.isEmpty())
         return UsageError(sources.error);
     if (command.list) {
-        ListEntries(sources.entries);
+        ListEntries(command, sources.entries);
         return 0;
     }
 
@@ -104,5 +110,5 @@ int main(int argc, char *argv[])
     // A reader of the report that goes away must not end the run: the write fails instead.
     std::signal(SIGPIPE, SIG_IGN);
     CatchStopSignals();
-    return RunBatchCommand(command, sources.entries, report);
+    return RunBatchCommand(command, sources, report);
 }

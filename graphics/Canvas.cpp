@@ -1,6 +1,6 @@
 #include "graphics/Canvas.h"
 
-#include "graphics/InterfaceFont.h"
+#include "graphics/CanvasFont.h"
 #include "graphics/PixelLimits.h"
 
 #include <QPainter>
@@ -17,17 +17,6 @@ QImage WhiteBitmap(int width, int height)
     bitmap.setDotsPerMeterY(DotsPerMeterAt96Dpi);
     bitmap.fill(Qt::white);
     return bitmap;
-}
-
-// The watermark text comes out the same whatever the session's font settings:
-// the window under a desktop and the command line without a display write the
-// same bytes. Hinting and subpixel order would otherwise follow the desktop.
-QFont CanvasFont()
-{
-    QFont font = InterfaceFont();
-    font.setHintingPreference(QFont::PreferVerticalHinting);
-    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
-    return font;
 }
 }
 

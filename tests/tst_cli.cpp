@@ -1,4 +1,5 @@
 #include "cli/CommandLine.h"
+#include "cli/Shard.h"
 #include "desktop/StatusLine.h"
 #include "engine/ComposeRules.h"
 #include "engine/ImageComposer.h"
@@ -108,6 +109,10 @@ private slots:
     void signalStopsAfterWholeFiles_data();
     void signalStopsAfterWholeFiles();
     void sameBytesAsTheWindow();
+    void shardsCoverEveryLineOnce_data();
+    void shardsCoverEveryLineOnce();
+    void shardsThroughParallelAreTheUnshardedRun();
+    void mergeFindsGapsFailuresAndDisagreements();
 };
 
 // clang-format off
@@ -155,6 +160,16 @@ void TestCli::parse_data()
     QTest::newRow("no sources") << QStringList{"-w", "5"} << "no pictures or folders given" << none << 0;
     QTest::newRow("sources and a list") << QStringList{"-T", "list.txt", "a.jpg"} << "not both" << none << 0;
     QTest::newRow("null without a list") << QStringList{"-0", "a.jpg"} << "--null needs --files-from" << none << 0;
+    QTest::newRow("shard") << QStringList{"-T", "m.txt", "--shard", "2/3"} << "" << QList<int>{600, 0, 0} << 80;
+    QTest::newRow("shard past the end") << QStringList{"-T", "m.txt", "--shard", "3/3"} << "--shard: '3/3' is not I/N"
+                                        << none << 0;
+    QTest::newRow("no shards") << QStringList{"-T", "m.txt", "--shard", "0/0"} << "is not I/N" << none << 0;
+    QTest::newRow("malformed shard") << QStringList{"-T", "m.txt", "--shard", "1-3"} << "is not I/N" << none << 0;
+    QTest::newRow("shard without a list") << QStringList{"--shard", "0/2", "a.jpg"} << "--shard needs --files-from"
+                                          << none << 0;
+    QTest::newRow("shard with source names") << QStringList{"-T", "m.txt", "--shard", "0/2", "--names", "source"}
+                                             << "--names source cannot be given together with --shard" << none << 0;
+    QTest::newRow("merge without reports") << QStringList{"--merge-reports"} << "no reports given" << none << 0;
 }
 // clang-format on
 
@@ -516,6 +531,134 @@ void TestCli::sameBytesAsTheWindow()
     QCOMPARE(Files(dir.filePath("cli")).size(), paths.size());
     for (const QString &file : Files(dir.filePath("window")))
         QVERIFY2(Bytes(dir.filePath("cli/" + file)) == Bytes(dir.filePath("window/" + file)), qPrintable(file));
+}
+
+void TestCli::shardsCoverEveryLineOnce_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("count");
+    QTest::newRow("even") << 30 << 3;
+    QTest::newRow("uneven") << 10 << 3;
+    QTest::newRow("more shards than lines") << 2 << 5;
+    QTest::newRow("one shard") << 7 << 1;
+    QTest::newRow("empty") << 0 << 4;
+    QTest::newRow("large") << 1000000 << 997;
+}
+
+void TestCli::shardsCoverEveryLineOnce()
+{
+    QFETCH(int, lines);
+    QFETCH(int, count);
+    int next = 0;
+    for (int index = 0; index < count; ++index) {
+        const ShardRange shard = ShardOf(lines, index, count);
+        QCOMPARE(shard.first, next);
+        QVERIFY(shard.end >= shard.first);
+        QVERIFY(shard.end - shard.first <= lines / count + 1);
+        next = shard.end;
+    }
+    QCOMPARE(next, lines);
+}
+
+void TestCli::shardsThroughParallelAreTheUnshardedRun()
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("whole");
+    QDir(dir.path()).mkpath("shards");
+    // The fixtures, then a big picture again and again, which keeps the later shards
+    // busy long enough to be killed.
+    QByteArray manifest;
+    const QStringList fixtures = QDir(Fixtures).entryList({"*.jpg", "*.png", "*.gif", "*.bmp"}, QDir::Files);
+    for (const QString &name : fixtures)
+        manifest += (Fixtures + "/" + name).toUtf8() + '\n';
+    const QByteArray big = WritePicture(dir.filePath("big.png"), Pattern(1800, 1200, 7)).toUtf8();
+    for (int i = 0; i < 2 * fixtures.size(); ++i)
+        manifest += big + '\n';
+    WriteBytes(dir.filePath("m.txt"), manifest);
+    // Lines 0 to L/3 - 1 are the fixtures; shard 1 holds big pictures only.
+    const QString secondOfShard1 = QString("shards/QZPic%1.jpg").arg(fixtures.size() + 1, 4, 10, QLatin1Char('0'));
+    const QStringList common{"-T", "m.txt", "-w", "1500", "--text", "样张", "-q", "--threads", "1"};
+
+    QCOMPARE(RunBatch(common + QStringList{"-o", "whole"}, dir.path()).exitCode, 0);
+
+    {
+        QProcess parallel;
+        parallel.setWorkingDirectory(dir.path());
+        parallel.start("parallel", QStringList{"--will-cite", "-j", "3", Program} + common +
+                                       QStringList{"--shard", "{}/3", "-o", "shards", "--report",
+                                                   "shards/report-{}.jsonl", ":::", "0", "1", "2"});
+        QVERIFY2(parallel.waitForStarted(), "GNU parallel is not installed");
+        // Shard 1 is killed as a cluster kills a task: the others go on.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(dir.filePath(secondOfShard1)), 60000);
+        QProcess pkill;
+        pkill.start("pkill", {"-TERM", "-f", "--", "--shard 1/3"});
+        QVERIFY(pkill.waitForFinished());
+        QVERIFY(parallel.waitForFinished(120000));
+        QCOMPARE(parallel.exitCode(), 1); // one job failed
+    }
+    const QStringList reports = QDir(dir.filePath("shards")).entryList({"report-*.jsonl"});
+    QCOMPARE(reports.size(), 3);
+    const auto merge = [&] {
+        QStringList paths;
+        for (const QString &report : QDir(dir.filePath("shards")).entryList({"report-*.jsonl"}))
+            paths << "shards/" + report;
+        return RunBatch(QStringList{"--merge-reports"} + paths, dir.path());
+    };
+    const Run cut = merge();
+    QCOMPARE(cut.exitCode, 1);
+    QVERIFY2(cut.out.contains("missing: "), cut.out.constData());
+
+    // Resumed: shard 1 alone, skipping what it had finished; its newer report wins.
+    const Run resumed = RunBatch(common + QStringList{"--shard", "1/3", "-o", "shards", "--skip-existing", "--report",
+                                                      "shards/report-1-resumed.jsonl"},
+                                 dir.path());
+    QCOMPARE(resumed.exitCode, 0);
+    QVERIFY(ReportLines(Bytes(dir.filePath("shards/report-1-resumed.jsonl"))).last()["skipped"].toInt() > 0);
+    const Run complete = merge();
+    QCOMPARE(complete.exitCode, 0);
+    QVERIFY2(complete.out.contains("missing: 0"), complete.out.constData());
+
+    QStringList written = Files(dir.filePath("shards"));
+    written.removeIf([](const QString &name) { return name.startsWith("report-"); });
+    QCOMPARE(written, Files(dir.filePath("whole")));
+    for (const QString &file : written)
+        QVERIFY2(Bytes(dir.filePath("shards/" + file)) == Bytes(dir.filePath("whole/" + file)), qPrintable(file));
+}
+
+void TestCli::mergeFindsGapsFailuresAndDisagreements()
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("out");
+    WritePicture(dir.filePath("a.png"), Pattern(40, 30, 1));
+    WriteBytes(dir.filePath("b.png"), "not a picture");
+    WriteBytes(dir.filePath("m.txt"), "a.png\nb.png\na.png\na.png\n");
+    const QStringList shard0{"-T", "m.txt", "--shard", "0/2", "-o", "out", "-q", "--report"};
+    QCOMPARE(RunBatch(shard0 + QStringList{"r0.jsonl"}, dir.path()).exitCode, 1);
+    QCOMPARE(RunBatch({"-T", "m.txt", "--shard", "1/2", "-o", "out", "--report", "r1.jsonl"}, dir.path()).exitCode, 0);
+
+    const Run failed = RunBatch({"--merge-reports", "r0.jsonl", "r1.jsonl"}, dir.path());
+    QCOMPARE(failed.exitCode, 1);
+    QVERIFY2(failed.out.contains("ok: 3, skipped: 0, failed: 1, missing: 0"), failed.out.constData());
+    QVERIFY2(failed.out.contains("failed 1 " + dir.filePath("b.png").toUtf8() + ": "), failed.out.constData());
+
+    // A report cut short, as a killed shard leaves it: its lines count, the rest is missing.
+    const QByteArray whole = Bytes(dir.filePath("r1.jsonl"));
+    WriteBytes(dir.filePath("cut.jsonl"), whole.left(whole.indexOf('\n') + 20));
+    const Run cut = RunBatch({"--merge-reports", "r0.jsonl", "cut.jsonl"}, dir.path());
+    QCOMPARE(cut.exitCode, 1);
+    QVERIFY2(cut.out.contains("missing: 2-3"), cut.out.constData());
+
+    // Other settings in one shard: the reports disagree.
+    QCOMPARE(RunBatch({"-T", "m.txt", "--shard", "1/2", "-o", "out", "-w", "20", "--report", "r1.jsonl"}, dir.path())
+                 .exitCode,
+             0);
+    const Run disagree = RunBatch({"--merge-reports", "r0.jsonl", "r1.jsonl"}, dir.path());
+    QCOMPARE(disagree.exitCode, 1);
+    QVERIFY2(disagree.out.contains("disagree on the settings"), disagree.out.constData());
+
+    const Run unreadable = RunBatch({"--merge-reports", "none.jsonl"}, dir.path());
+    QCOMPARE(unreadable.exitCode, 2);
+    QCOMPARE(unreadable.err, QByteArray("imbrivo-batch: --merge-reports: cannot read 'none.jsonl'\n"));
 }
 
 QTEST_MAIN(TestCli)

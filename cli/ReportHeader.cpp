@@ -1,0 +1,129 @@
+#include "cli/ReportHeader.h"
+
+#include "cli/CommandLine.h"
+#include "cli/Shard.h"
+#include "cli/SourceList.h"
+#include "engine/PositionList.h"
+#include "graphics/CanvasFont.h"
+#include "graphics/decode/DecoderVersions.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFile>
+#include <QJsonDocument>
+
+namespace {
+QString ColorText(qint32 value)
+{
+    return QStringLiteral("#%1%2%3")
+        .arg(value & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg((value >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg((value >> 16) & 0xFF, 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+QString NamesText(CommandLine::Names names)
+{
+    return names == CommandLine::Names::Numbered ? QStringLiteral("numbered") : QStringLiteral("source");
+}
+
+// SHA-256 (hex) of a file's bytes; empty for no path or a file that cannot be read.
+QString FileSha256(const QString &path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+// The settings that decide the output's bytes, as the hash covers them.
+QJsonObject OutputSettings(const CommandLine &command)
+{
+    const CompositionRequest &request = command.request;
+    return {
+        {QStringLiteral("width"), request.width},
+        {QStringLiteral("height"), request.height},
+        {QStringLiteral("long_edge"), request.longEdge},
+        {QStringLiteral("no_enlarge"), request.noEnlarge},
+        {QStringLiteral("border_sha256"), FileSha256(request.borderPath)},
+        {QStringLiteral("text"), request.watermarkText},
+        {QStringLiteral("text_size"), request.watermarkFontSize},
+        {QStringLiteral("text_color"), ColorText(request.watermarkColor)},
+        {QStringLiteral("text_pos"), request.textPosition},
+        {QStringLiteral("picture_sha256"), FileSha256(request.watermarkImagePath)},
+        {QStringLiteral("picture_pos"), request.picturePosition},
+        {QStringLiteral("prefix"), command.prefix},
+        {QStringLiteral("names"), NamesText(command.names)},
+        {QStringLiteral("start_number"), command.startNumber},
+        {QStringLiteral("digits"), command.digits},
+        {QStringLiteral("quality"), command.quality},
+    };
+}
+}
+
+QByteArray OutputSettingsHash(const CommandLine &command)
+{
+    // A JSON object's keys come out sorted, so the text is the same for the same settings.
+    const QByteArray text = QJsonDocument(OutputSettings(command)).toJson(QJsonDocument::Compact);
+    return QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex();
+}
+
+QJsonObject ReportHeader(const CommandLine &command, const SourceList &sources, const ShardRange &shard, int threads)
+{
+    const CompositionRequest &request = command.request;
+    const QJsonObject settings{
+        {QStringLiteral("width"), request.width},
+        {QStringLiteral("height"), request.height},
+        {QStringLiteral("long_edge"), request.longEdge},
+        {QStringLiteral("no_enlarge"), request.noEnlarge},
+        {QStringLiteral("border"), request.borderPath},
+        {QStringLiteral("text"), request.watermarkText},
+        {QStringLiteral("text_size"), request.watermarkFontSize},
+        {QStringLiteral("text_color"), ColorText(request.watermarkColor)},
+        {QStringLiteral("text_pos"), PositionNames.value(request.textPosition)},
+        {QStringLiteral("picture"), request.watermarkImagePath},
+        {QStringLiteral("picture_pos"), PositionNames.value(request.picturePosition)},
+        {QStringLiteral("output_dir"), command.outputDir},
+        {QStringLiteral("prefix"), command.prefix},
+        {QStringLiteral("names"), NamesText(command.names)},
+        {QStringLiteral("start_number"), command.startNumber},
+        {QStringLiteral("digits"), command.digits},
+        {QStringLiteral("quality"), command.quality},
+        {QStringLiteral("skip_existing"), command.skipExisting},
+        {QStringLiteral("recursive"), command.recursive},
+        {QStringLiteral("files_from"), command.filesFrom},
+        {QStringLiteral("threads"), threads},
+        {QStringLiteral("memory_mb"), command.memoryMB},
+    };
+    QJsonObject libraries{{QStringLiteral("Qt"), QString::fromLatin1(qVersion())}};
+    for (const auto &[name, version] : DecoderLibraryVersions())
+        libraries.insert(name, version);
+    const FontFile font = CanvasFontFile();
+    QJsonObject header{
+        {QStringLiteral("type"), QStringLiteral("header")},
+        {QStringLiteral("program"), QStringLiteral("imbrivo-batch")},
+        {QStringLiteral("version"), QCoreApplication::applicationVersion()},
+        {QStringLiteral("started"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
+        {QStringLiteral("entries"), int(sources.entries.size())},
+        {QStringLiteral("shard"), QJsonObject{{QStringLiteral("index"), command.shardIndex},
+                                              {QStringLiteral("count"), command.shardCount},
+                                              {QStringLiteral("first"), shard.first},
+                                              {QStringLiteral("end"), shard.end}}},
+        {QStringLiteral("settings"), settings},
+        {QStringLiteral("settings_sha256"), QString::fromLatin1(OutputSettingsHash(command))},
+        {QStringLiteral("font"), QJsonObject{{QStringLiteral("family"), font.family},
+                                             {QStringLiteral("file"), font.path},
+                                             {QStringLiteral("sha256"), FileSha256(font.path)}}},
+        {QStringLiteral("libraries"), libraries},
+    };
+    if (!command.filesFrom.isEmpty()) {
+        header.insert(QStringLiteral("manifest"),
+                      QJsonObject{{QStringLiteral("path"), command.filesFrom},
+                                  {QStringLiteral("lines"), int(sources.entries.size())},
+                                  {QStringLiteral("sha256"), QString::fromLatin1(sources.manifestSha256)}});
+    }
+    return header;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What merging the reports of a run's shards found: the text to print and the
+// exit status (0 every manifest line covered and none failed; 1 lines missing or
+// failed, or reports that disagree on the manifest, the settings or the font;
+// 2 a report that cannot be read).
+struct MergedReports
+{
+    QString text;
+    int exitCode = 0;
+};
+
+// Merges the JSON Lines reports at paths. Reports are grouped by their shard;
+// of several reports of one shard (a shard run again) the newest wins. A report
+// cut short, by a killed shard, counts for the entries it holds.
+MergedReports MergeReports(const QStringList &paths);

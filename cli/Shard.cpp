@@ -1,0 +1,8 @@
+#include "cli/Shard.h"
+
+#include <QtGlobal>
+
+ShardRange ShardOf(int lines, int index, int count)
+{
+    return {int(qint64(index) * lines / count), int(qint64(index + 1) * lines / count)};
+}
