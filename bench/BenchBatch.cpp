@@ -3,7 +3,8 @@
 // it composes the first picture again and again and prints the median time
 // of one composition; with --preview it does what a selection in the job
 // list waits for (the header, the fit into the preview box, one decode at the
-// displayed size and the composition) and prints its median. A developer tool.
+// displayed size and the composition) and prints its median; with --stages it
+// times decoding, composing and encoding apart, on one thread. A developer tool.
 #include "engine/BatchJob.h"
 #include "engine/CompositionRequest.h"
 #include "engine/ImageComposer.h"
@@ -17,6 +18,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <sys/resource.h>
 
@@ -55,7 +57,9 @@ int main(int argc, char *argv[])
                                         "times");
     const QCommandLineOption preview(
         "preview", "Rebuild the preview of the first picture this many times; save nothing.", "times");
-    parser.addOptions({out, width, height, border, text, picture, renderOnly, preview});
+    const QCommandLineOption stages("stages", "Run the batch on one thread and print the time of each stage "
+                                              "(decode, compose, encode) and the bytes read and written.");
+    parser.addOptions({out, width, height, border, text, picture, renderOnly, preview, stages});
     parser.addPositionalArgument("pictures", "The pictures to process.", "PICTURES...");
     parser.process(app);
     if (parser.positionalArguments().isEmpty() ||
@@ -74,6 +78,32 @@ int main(int argc, char *argv[])
     ImageComposer composer;
 
     QElapsedTimer timer;
+    if (parser.isSet(stages)) {
+        if (!parser.isSet(out))
+            parser.showHelp(2);
+        qint64 decode = 0, compose = 0, encode = 0, read = 0, written = 0;
+        for (int index = 0; index < paths.size(); ++index) {
+            timer.start();
+            SourcePicture source = ReadSourcePicture(paths[index], request.Target());
+            decode += timer.nsecsElapsed();
+            timer.start();
+            CompositionRequest entry = request;
+            entry.sourcePath = paths[index];
+            const bool composed = composer.ComposeImage(entry, [&source] { return std::move(source); }).composed;
+            compose += timer.nsecsElapsed();
+            if (!composed)
+                continue;
+            const QString output = OutputFileName(parser.value(out), DefaultFileNamePrefix, index);
+            timer.start();
+            SavePictureAsJpeg(composer.Result(), output, OutputJpegQuality);
+            encode += timer.nsecsElapsed();
+            read += QFileInfo(paths[index]).size();
+            written += QFileInfo(output).size();
+        }
+        std::printf("pictures %lld decode_ms %.1f compose_ms %.1f encode_ms %.1f read_bytes %lld written_bytes %lld\n",
+                    qint64(paths.size()), decode / 1e6, compose / 1e6, encode / 1e6, read, written);
+        return 0;
+    }
     if (parser.isSet(renderOnly)) {
         std::vector<qint64> times;
         for (int i = parser.value(renderOnly).toInt(); i > 0; --i) {

@@ -5,39 +5,62 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
-#include <QSet>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
+// A report's header and where its file is; its entries are read once the
+// newest report of each shard is known.
 struct Report
 {
     QString path;
     QJsonObject header;
-    QMap<int, QJsonObject> entries; // by manifest line
 };
 
-// The report at path, or the line that says why it cannot be read.
-QString ReadReport(const QString &path, Report &report)
+enum class Status : char { Missing, Ok, Skipped, Failed };
+
+// The header of the report at path, or the line that says why it cannot be read.
+QString ReadHeader(const QString &path, Report &report)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("cannot read '%1'").arg(path);
     report.path = path;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (line.trimmed().isEmpty())
-            continue;
-        const QJsonObject object = QJsonDocument::fromJson(line).object();
-        const QString type = object.value(QStringLiteral("type")).toString();
-        if (type == QLatin1String("header"))
-            report.header = object;
-        else if (type == QLatin1String("entry"))
-            report.entries.insert(object.value(QStringLiteral("index")).toInt(), object);
-        // A killed shard may end in half a line, which is no object: the entries before it count.
-    }
-    if (report.header.isEmpty())
+    report.header = QJsonDocument::fromJson(file.readLine()).object();
+    if (report.header.value(QStringLiteral("type")).toString() != QLatin1String("header"))
         return QStringLiteral("'%1' is not a report of imbrivo-batch (no header)").arg(path);
     return {};
+}
+
+// Reads the entries of the report at path into statuses (by manifest line) and
+// failures. A killed shard may end in half a line, which is no object: the
+// entries before it count.
+void ReadEntries(const QString &path, std::vector<Status> &statuses, QMap<int, QString> &failures)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    while (!file.atEnd()) {
+        const QJsonObject entry = QJsonDocument::fromJson(file.readLine()).object();
+        if (entry.value(QStringLiteral("type")).toString() != QLatin1String("entry"))
+            continue;
+        const int index = entry.value(QStringLiteral("index")).toInt(-1);
+        if (index < 0 || index >= int(statuses.size()))
+            continue;
+        const QString status = entry.value(QStringLiteral("status")).toString();
+        statuses[index] = status == QLatin1String("ok")        ? Status::Ok
+                          : status == QLatin1String("skipped") ? Status::Skipped
+                                                               : Status::Failed;
+        if (statuses[index] == Status::Failed) {
+            failures.insert(index, QStringLiteral("failed %1 %2: %3")
+                                       .arg(index)
+                                       .arg(entry.value(QStringLiteral("source")).toString(),
+                                            entry.value(QStringLiteral("errors")).toArray().first().toString()));
+        } else {
+            failures.remove(index);
+        }
+    }
 }
 
 QString Field(const Report &report, const QString &object, const QString &name)
@@ -67,7 +90,7 @@ MergedReports MergeReports(const QStringList &paths)
     QList<Report> reports;
     for (const QString &path : paths) {
         Report report;
-        const QString problem = ReadReport(path, report);
+        const QString problem = ReadHeader(path, report);
         if (!problem.isEmpty())
             return {QStringLiteral("imbrivo-batch: --merge-reports: %1\n").arg(problem), 2};
         reports.append(report);
@@ -103,29 +126,15 @@ MergedReports MergeReports(const QStringList &paths)
     agree(QStringLiteral("font"),
           [](const Report &r) { return Field(r, QStringLiteral("font"), QStringLiteral("sha256")); });
 
-    const int total = first.header.value(QStringLiteral("entries")).toInt();
-    QMap<int, QJsonObject> entries;
-    for (const Report &report : newest) {
-        for (auto entry = report.entries.cbegin(); entry != report.entries.cend(); ++entry)
-            entries.insert(entry.key(), entry.value());
-    }
-    int ok = 0, failed = 0, skipped = 0;
-    QStringList failures;
-    for (const QJsonObject &entry : entries) {
-        const QString status = entry.value(QStringLiteral("status")).toString();
-        ok += status == QLatin1String("ok");
-        skipped += status == QLatin1String("skipped");
-        if (status == QLatin1String("failed")) {
-            ++failed;
-            failures << QStringLiteral("failed %1 %2: %3")
-                            .arg(entry.value(QStringLiteral("index")).toInt())
-                            .arg(entry.value(QStringLiteral("source")).toString(),
-                                 entry.value(QStringLiteral("errors")).toArray().first().toString());
-        }
-    }
+    const int total = qMax(0, first.header.value(QStringLiteral("entries")).toInt());
+    std::vector<Status> statuses(std::size_t(total), Status::Missing);
+    QMap<int, QString> failures;
+    for (const Report &report : newest)
+        ReadEntries(report.path, statuses, failures);
+    const auto count = [&statuses](Status status) { return int(std::count(statuses.begin(), statuses.end(), status)); };
     QList<int> missing;
     for (int index = 0; index < total; ++index) {
-        if (!entries.contains(index))
+        if (statuses[std::size_t(index)] == Status::Missing)
             missing << index;
     }
 
@@ -134,14 +143,14 @@ MergedReports MergeReports(const QStringList &paths)
                       .arg(reports.size())
                       .arg(newest.size())
                       .arg(total)
-                      .arg(ok)
-                      .arg(skipped)
-                      .arg(failed)
+                      .arg(count(Status::Ok))
+                      .arg(count(Status::Skipped))
+                      .arg(count(Status::Failed))
                       .arg(missing.size()));
-    lines << failures;
+    lines << failures.values();
     if (!missing.isEmpty())
         lines << QStringLiteral("missing: ") + Ranges(missing);
     merged.text = lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
-    merged.exitCode = (failed > 0 || !missing.isEmpty() || disagreements > 0) ? 1 : 0;
+    merged.exitCode = (!failures.isEmpty() || !missing.isEmpty() || disagreements > 0) ? 1 : 0;
     return merged;
 }
