@@ -18,7 +18,9 @@
 #include "ui/ui_frmMain.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
+#include <QImageWriter>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -167,6 +169,7 @@ private slots:
     void outputFileName_data();
     void outputFileName();
     void writesNumberedJpegsOfQuality80();
+    void jpegDecodesAsQtsWriterMadeIt();
     void saveIntoMissingFolder();
     void failedSaveKeepsTheEarlierFile();
     void fullDiskLeavesOnlyCompleteFiles();
@@ -759,6 +762,36 @@ void TestBatch::truncatedPicturesGiveAReadErrorAndNoOutput()
 
     QVERIFY(b.Written().isEmpty());
     QCOMPARE(b.messages.shown[0].text, ReportStart + b.settings.OutputFolder + "\r\n\r\n" + ErrorLogHeader + lines);
+}
+
+// The writer encodes straight from the canvas's rows with optimised Huffman tables; the
+// header, the sampling and the coefficients stay those of Qt's own JPEG writer, which
+// wrote the program's files before, so the decoded pixels are the same.
+void TestBatch::jpegDecodesAsQtsWriterMadeIt()
+{
+    QTemporaryDir dir;
+    for (const QSize &size : {QSize(600, 450), QSize(333, 101), QSize(1, 1)}) {
+        QImage canvas = Noise(size.width(), size.height(), 60, quint32(size.width()));
+        canvas.setDotsPerMeterX(3780);
+        canvas.setDotsPerMeterY(3780);
+        const QString ours = dir.filePath("ours.jpg");
+        QVERIFY(SavePictureAsJpeg(canvas, ours, OutputJpegQuality));
+        QByteArray qts;
+        QBuffer buffer(&qts);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(OutputJpegQuality);
+        QVERIFY(writer.write(canvas));
+
+        const QByteArray written = Bytes(ours);
+        QVERIFY(written.size() <= qts.size());
+        // JFIF at 96 dots per inch, as before.
+        QCOMPARE(written.mid(6, 5), QByteArray("JFIF\0", 5));
+        QCOMPARE(written.mid(13, 5), QByteArray("\x01\x00\x60\x00\x60", 5));
+        QImage before;
+        QVERIFY(before.loadFromData(qts, "jpeg"));
+        QCOMPARE(QImage(ours), before);
+    }
 }
 
 QTEST_MAIN(TestBatch)

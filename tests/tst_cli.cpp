@@ -60,10 +60,12 @@ struct Run
     QByteArray err;
 };
 
-Run RunBatch(const QStringList &arguments, const QString &workingFolder = QString(), const QByteArray &input = {})
+Run RunBatch(const QStringList &arguments, const QString &workingFolder = QString(), const QByteArray &input = {},
+             const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
     process.setWorkingDirectory(workingFolder);
+    process.setProcessEnvironment(environment);
     process.start(Program, arguments);
     process.write(input);
     process.closeWriteChannel();
@@ -113,6 +115,8 @@ private slots:
     void shardsCoverEveryLineOnce();
     void shardsThroughParallelAreTheUnshardedRun();
     void mergeFindsGapsFailuresAndDisagreements();
+    void failingSyncLeavesTheEarlierFile();
+    void staleTemporaryFilesAndLookAlikes();
 };
 
 // clang-format off
@@ -659,6 +663,49 @@ void TestCli::mergeFindsGapsFailuresAndDisagreements()
     const Run unreadable = RunBatch({"--merge-reports", "none.jsonl"}, dir.path());
     QCOMPARE(unreadable.exitCode, 2);
     QCOMPARE(unreadable.err, QByteArray("imbrivo-batch: --merge-reports: cannot read 'none.jsonl'\n"));
+}
+
+void TestCli::failingSyncLeavesTheEarlierFile()
+{
+#ifdef IMBRIVO_SANITIZED
+    QSKIP("a preloaded library does not mix with the sanitizers' runtime");
+#endif
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("out");
+    WritePicture(dir.filePath("a.png"), Pattern(80, 60, 1));
+    WritePicture(dir.filePath("b.png"), Pattern(80, 60, 2));
+    const QByteArray earlier = "the file of an earlier run";
+    WriteBytes(dir.filePath("out/QZPic0000.jpg"), earlier);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_PRELOAD", IMBRIVO_FAILING_SYNC);
+    const Run run = RunBatch({"a.png", "b.png", "-o", "out", "--report", "-"}, dir.path(), {}, environment);
+    QCOMPARE(run.exitCode, 1);
+    const QList<QJsonObject> lines = ReportLines(run.out);
+    QCOMPARE(lines[1]["status"].toString(), QString("failed"));
+    QCOMPARE(lines[1]["errors"].toArray().first().toString(), QString("a.png在保存时发生错误:."));
+    QCOMPARE(lines[2]["errors"].toArray().first().toString(), QString("b.png在保存时发生错误:."));
+    // Nothing half-written, and the earlier file as it was.
+    QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden), QStringList{"QZPic0000.jpg"});
+    QCOMPARE(Bytes(dir.filePath("out/QZPic0000.jpg")), earlier);
+}
+
+void TestCli::staleTemporaryFilesAndLookAlikes()
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("out");
+    WritePicture(dir.filePath("a.png"), Pattern(80, 60, 1));
+    // What a killed run leaves, and the user's own files that look like it.
+    WriteBytes(dir.filePath("out/.QZPic0000.jpg.imbrivo-part"), "cut short");
+    WriteBytes(dir.filePath("out/.QZPic0001.jpg.imbrivo-part"), "not this run's name");
+    WriteBytes(dir.filePath("out/QZPic0000.jpg.backup"), "mine");
+    WriteBytes(dir.filePath("out/QZPic0000.jpg.a1b2c3"), "mine too");
+
+    QCOMPARE(RunBatch({"a.png", "-o", "out"}, dir.path()).exitCode, 0);
+    QCOMPARE(
+        QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+        (QStringList{".QZPic0001.jpg.imbrivo-part", "QZPic0000.jpg", "QZPic0000.jpg.a1b2c3", "QZPic0000.jpg.backup"}));
+    QVERIFY(IsWholeJpeg(dir.filePath("out/QZPic0000.jpg")));
 }
 
 QTEST_MAIN(TestCli)

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "graphics/GraphicsStatus.h"
+
+class DurableFile;
+class QImage;
+
+// Encodes picture as a baseline JPEG of the given quality (0 to 100) into file,
+// straight from its rows: 4:2:0 sampling, a JFIF header with the picture's
+// resolution, optimised Huffman tables. Takes Format_RGB32 and ARGB32 pictures
+// (the alpha channel is not written); others are converted a row at a time.
+GraphicsStatus WriteJpeg(const QImage &picture, int quality, DurableFile &file);
