@@ -1,10 +1,13 @@
 #include "engine/SourcePrefetcher.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 // The bytes of a picture of width x height pixels as it waits to be composed.
@@ -16,6 +19,15 @@ qint64 PictureBytes(qint64 width, qint64 height)
 SourcePicture ReadNext(const QString &path, const TargetSize &target)
 {
     return ReadSourcePicture(path, target);
+}
+
+// The device and inode of a folder; none when it cannot be looked at.
+std::optional<std::pair<quint64, quint64>> FolderIdentity(const QString &folder)
+{
+    struct stat status = {};
+    if (folder.isEmpty() || ::stat(QFile::encodeName(folder).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return std::nullopt;
+    return std::pair<quint64, quint64>(status.st_dev, status.st_ino);
 }
 
 qint32 GivenSide(const TargetSize &target)
@@ -30,7 +42,7 @@ SourcePrefetcher::SourcePrefetcher(const QStringList &paths, const TargetSize &t
                                    qint64 memoryBudget)
     : paths_(paths),
       target_(target),
-      outputFolder_(QFileInfo(outputFolder).canonicalFilePath()),
+      outputFolder_(FolderIdentity(outputFolder)),
       memoryBudget_(memoryBudget),
       // As many threads as the pool may run, which the command line can lower.
       maxAhead_(4 * qMax(1, QThreadPool::globalInstance()->maxThreadCount())),
@@ -48,12 +60,15 @@ bool SourcePrefetcher::MayReadAhead(int index) const
 {
     if (paths_[index].isEmpty())
         return false;
-    if (outputFolder_.isEmpty())
+    if (!outputFolder_)
         return true;
     // With links resolved. A file that is not there yet, or a link that leads
     // nowhere yet, may be one this run writes: it too waits for its turn.
     const QString target = QFileInfo(paths_[index]).canonicalFilePath();
-    return !target.isEmpty() && QFileInfo(target).absolutePath() != outputFolder_;
+    if (target.isEmpty())
+        return false;
+    const auto folder = FolderIdentity(QFileInfo(target).absolutePath());
+    return folder && *folder != *outputFolder_;
 }
 
 int SourcePrefetcher::Ahead() const

@@ -6,6 +6,8 @@
 #include <QStringList>
 
 #include <deque>
+#include <optional>
+#include <utility>
 
 // Reads the source pictures of a batch ahead of the composer on worker
 // threads: enough pictures ahead to keep every core busy when big and small
@@ -48,7 +50,9 @@ private:
 
     QStringList paths_;
     TargetSize target_;
-    QString outputFolder_;
+    // The output folder by device and inode: a bind mount, a link or another letter
+    // case names it under another path. Empty when there is none or it cannot be found.
+    std::optional<std::pair<quint64, quint64>> outputFolder_;
     qint64 memoryBudget_;
     int maxAhead_;
     qint64 pictureBytes_;

@@ -23,6 +23,7 @@
 #include <QImageWriter>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 #include <QPainter>
@@ -662,6 +663,8 @@ void TestBatch::entriesInTheOutputFolderAreReadAtTheirTurn_data()
     QTest::newRow("a link to it") << "link";
     // Links to its files, the second one leading nowhere until entry 1 is written.
     QTest::newRow("links to its files") << "filelinks";
+    // The same folder under another path, which only its device and inode tell.
+    QTest::newRow("a bind mount of it") << "bound";
 }
 // clang-format on
 
@@ -674,6 +677,14 @@ void TestBatch::entriesInTheOutputFolderAreReadAtTheirTurn()
     QVERIFY(QDir(b.dir.path()).mkdir("filelinks"));
     for (const QString name : {"QZPic0000.jpg", "QZPic0001.jpg"})
         QVERIFY(QFile::link(b.settings.OutputFolder + "/" + name, b.dir.filePath("filelinks/" + name)));
+    QVERIFY(QDir(b.dir.path()).mkdir("bound"));
+    const QString bound = b.dir.filePath("bound");
+    if (through == "bound" && QProcess::execute("mount", {"--bind", b.settings.OutputFolder, bound}) != 0)
+        QSKIP("bind mounts need root");
+    const auto unmount = qScopeGuard([&] {
+        if (through == "bound")
+            QProcess::execute("umount", {bound});
+    });
     // An earlier run's first picture, red; this run writes a green one over it.
     WritePicture(b.Output(0), Filled(300, 200, Qt::red), "jpg");
     WritePicture(b.dir.filePath("src/green.png"), Filled(300, 200, Qt::darkGreen));
