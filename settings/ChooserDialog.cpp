@@ -36,7 +36,7 @@ ChooserDialog::ChooserDialog(ChooserMode mode, MessageBoxes &messages, const Spe
     }
     ui_.Drive1->setCurrentIndex(ui_.Drive1->findData(QStorageInfo(QDir::currentPath()).rootPath()));
     folders_->Open(QDir::currentPath());
-    Dir1_Change();
+    FillFileList();
 
     connect(folders_, &FolderList::Changed, this, &ChooserDialog::Dir1_Change);
     connect(ui_.Drive1, &QComboBox::currentIndexChanged, this, &ChooserDialog::Drive1_Change);
@@ -69,13 +69,16 @@ void ChooserDialog::DisableFileList()
 
 void ChooserDialog::OpenFolder(const QString &path)
 {
+    // The start folder is the opener's: the prompt it set stays until the user moves.
+    const QString prompt = ui_.Label1->text();
     folders_->Open(path);
+    ui_.Label1->setText(prompt);
 }
 
 void ChooserDialog::SetPattern(const QString &pattern)
 {
     pattern_ = pattern;
-    Dir1_Change();
+    FillFileList();
 }
 
 QString ChooserDialog::FilePath(const QString &name) const
@@ -85,8 +88,20 @@ QString ChooserDialog::FilePath(const QString &name) const
 
 void ChooserDialog::Dir1_Change()
 {
+    FillFileList();
+    // Whichever way a folder was opened, it is now the one 确定 takes.
+    ShowOpenFolder();
+}
+
+void ChooserDialog::FillFileList()
+{
     ui_.File1->clear();
     ui_.File1->addItems(ListFiles(folders_->Path(), pattern_));
+}
+
+void ChooserDialog::ShowOpenFolder()
+{
+    ui_.Label1->setText(Chosen + folders_->Path());
 }
 
 void ChooserDialog::Drive1_Change()
@@ -98,7 +113,7 @@ bool ChooserDialog::eventFilter(QObject *watched, QEvent *event)
 {
     // Any press in the folder list names the folder that counts: the open one.
     if (watched == ui_.Dir1->viewport() && event->type() == QEvent::MouseButtonPress)
-        ui_.Label1->setText(Chosen + folders_->Path());
+        ShowOpenFolder();
     return QDialog::eventFilter(watched, event);
 }
 

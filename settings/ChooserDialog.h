@@ -42,6 +42,8 @@ protected:
 
 private:
     void Dir1_Change();
+    void FillFileList();
+    void ShowOpenFolder();
     void Drive1_Change();
     void File1_Click(const QString &name);
     void OpenSpecialFolder(const QString &path);

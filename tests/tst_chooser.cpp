@@ -94,6 +94,8 @@ private slots:
     void enterAndDoubleClickOnlyOpenAFolder_data();
     void enterAndDoubleClickOnlyOpenAFolder();
     void watermarkByKeyboard();
+    void promptNamesTheFolderThatIsOpened_data();
+    void promptNamesTheFolderThatIsOpened();
 };
 
 void TestChooser::initTestCase()
@@ -432,6 +434,80 @@ void TestChooser::watermarkByKeyboard()
     c.Click(c.dialog->Form().cmdOK);
     QCOMPARE(c.messages.shown.size(), 1);
     QCOMPARE(c.dialog->Result().files, QStringList{c.Folder("a.png")});
+}
+
+namespace {
+enum class Opening { NewFolder, Desktop, Documents, Drive, DoubleClick, Enter };
+}
+
+// clang-format off
+void TestChooser::promptNamesTheFolderThatIsOpened_data()
+{
+    QTest::addColumn<int>("opening");
+    QTest::addColumn<QString>("opened");
+
+    QTest::newRow("新建") << int(Opening::NewFolder) << "新建文件夹";
+    QTest::newRow("桌面") << int(Opening::Desktop) << "Desktop";
+    QTest::newRow("我的文档") << int(Opening::Documents) << "Documents";
+    QTest::newRow("drive") << int(Opening::Drive) << "drive";
+    QTest::newRow("double-click") << int(Opening::DoubleClick) << "sub";
+    QTest::newRow("Enter") << int(Opening::Enter) << "sub";
+}
+// clang-format on
+
+void TestChooser::promptNamesTheFolderThatIsOpened()
+{
+    QFETCH(int, opening);
+    QFETCH(QString, opened);
+
+    Chooser c(ChooserMode::Folder);
+    for (const char *name : {"sub", "Desktop", "Documents", "drive"})
+        QDir(c.dir.path()).mkdir(name);
+    c.specialFolders.desktop = c.Folder("Desktop");
+    c.specialFolders.documents = c.Folder("Documents");
+    Ui::frmDlg &form = c.dialog->Form();
+    const QString prompt = "请选择文件夹(该文件夹内的所有图片将被添加)。";
+    c.dialog->SetPrompt(prompt);
+    c.dialog->DisableFileList();
+    c.Show(c.dir.path(), "");
+    c.dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(c.dialog.get()));
+    // The start folder is the opener's business: its prompt stays.
+    QCOMPARE(form.Label1->text(), prompt);
+
+    QListWidget &folders = *form.Dir1;
+    switch (Opening(opening)) {
+    case Opening::NewFolder:
+        c.Click(form.cmdDirNew);
+        break;
+    case Opening::Desktop:
+        c.Click(form.cmdDir0);
+        break;
+    case Opening::Documents:
+        c.Click(form.cmdDir1);
+        break;
+    case Opening::Drive:
+        // A medium mounted on a folder of its own.
+        form.Drive1->addItem(c.Folder("drive"), c.Folder("drive"));
+        form.Drive1->setCurrentIndex(form.Drive1->count() - 1);
+        break;
+    case Opening::DoubleClick: {
+        const QPoint centre = folders.visualItemRect(c.FolderItem(c.Folder("sub"))).center();
+        QTest::mouseClick(folders.viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(folders.viewport(), Qt::LeftButton, {}, centre);
+        break;
+    }
+    case Opening::Enter:
+        folders.setFocus();
+        folders.setCurrentItem(c.FolderItem(c.Folder("sub")));
+        QTest::keyClick(&folders, Qt::Key_Return);
+        break;
+    }
+
+    // The prompt names the folder that 确定 hands back.
+    QCOMPARE(form.Label1->text(), "您选择的是:" + c.Folder(opened));
+    c.Click(form.cmdOK);
+    QCOMPARE(c.dialog->Result().folder, c.Folder(opened));
 }
 
 QTEST_MAIN(TestChooser)
