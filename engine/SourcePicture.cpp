@@ -3,12 +3,12 @@
 #include "engine/ComposeRules.h"
 #include "graphics/PixelLimits.h"
 
-SourcePicture ReadSourcePicture(const QString &path, const TargetSize &target)
+SourcePicture ReadSourcePicture(const QString &path, const TargetSize &target, const std::atomic<bool> *cancelled)
 {
-    return DecodeSourcePicture(Picture::Load(path), target);
+    return DecodeSourcePicture(Picture::Load(path), target, cancelled);
 }
 
-SourcePicture DecodeSourcePicture(Picture picture, const TargetSize &target)
+SourcePicture DecodeSourcePicture(Picture picture, const TargetSize &target, const std::atomic<bool> *cancelled)
 {
     SourcePicture source{SourcePicture::Failure::None, GraphicsStatus::Ok, 0, 0, std::move(picture)};
     if (source.picture.Status() != GraphicsStatus::Ok) {
@@ -24,7 +24,9 @@ SourcePicture DecodeSourcePicture(Picture picture, const TargetSize &target)
     }
     source.width = qint32(size.width);
     source.height = qint32(size.height);
-    source.status = source.picture.Decode(QSize(source.width, source.height));
+    // Checked between the header and the pixels; the decoders check again as they go.
+    source.status = cancelled && cancelled->load() ? GraphicsStatus::Cancelled
+                                                   : source.picture.Decode(QSize(source.width, source.height));
     if (source.status != GraphicsStatus::Ok)
         source.failure = SourcePicture::Failure::Read;
     return source;

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <atomic>
+
 // A source picture read and scaled to the size the size rule gives it, or
 // why that failed.
 struct SourcePicture
@@ -19,8 +21,10 @@ struct SourcePicture
     Picture picture;
 };
 
-// Reads path for target. Safe to run on a worker thread: it touches nothing but the file.
-SourcePicture ReadSourcePicture(const QString &path, const TargetSize &target);
+// Reads path for target. Safe to run on a worker thread: it touches nothing but the
+// file. A read whose cancelled flag turns true stops early with the status Cancelled.
+SourcePicture ReadSourcePicture(const QString &path, const TargetSize &target,
+                                const std::atomic<bool> *cancelled = nullptr);
 // The window's rule: a width, or a height when the width is 0.
 inline SourcePicture ReadSourcePicture(const QString &path, qint32 width, qint32 height)
 {
@@ -29,4 +33,5 @@ inline SourcePicture ReadSourcePicture(const QString &path, qint32 width, qint32
 
 // The same for a picture whose header was loaded already, so that a caller
 // that needed its natural size first does not read the file twice.
-SourcePicture DecodeSourcePicture(Picture picture, const TargetSize &target);
+SourcePicture DecodeSourcePicture(Picture picture, const TargetSize &target,
+                                  const std::atomic<bool> *cancelled = nullptr);

@@ -16,9 +16,15 @@ qint64 PictureBytes(qint64 width, qint64 height)
     return qMax<qint64>(1, width) * qMax<qint64>(1, height) * 4;
 }
 
-SourcePicture ReadNext(const QString &path, const TargetSize &target)
+SourcePicture ReadWhole(const QString &path, const TargetSize &target, const std::atomic<bool> &cancelled)
 {
-    return ReadSourcePicture(path, target);
+    return ReadSourcePicture(path, target, &cancelled);
+}
+
+// A read the batch no longer wants, which never touched the file (an empty path names none).
+SourcePicture NotRead()
+{
+    return {SourcePicture::Failure::Read, GraphicsStatus::Cancelled, 0, 0, Picture::Load(QString())};
 }
 
 // The device and inode of a folder; none when it cannot be looked at.
@@ -39,9 +45,10 @@ qint32 GivenSide(const TargetSize &target)
 }
 
 SourcePrefetcher::SourcePrefetcher(const QStringList &paths, const TargetSize &target, const QString &outputFolder,
-                                   qint64 memoryBudget)
+                                   qint64 memoryBudget, Reader reader)
     : paths_(paths),
       target_(target),
+      reader_(reader ? std::move(reader) : Reader(ReadWhole)),
       outputFolder_(FolderIdentity(outputFolder)),
       memoryBudget_(memoryBudget),
       // As many threads as the pool may run, which the command line can lower.
@@ -52,8 +59,18 @@ SourcePrefetcher::SourcePrefetcher(const QStringList &paths, const TargetSize &t
 
 SourcePrefetcher::~SourcePrefetcher()
 {
+    Cancel();
+}
+
+void SourcePrefetcher::Cancel()
+{
+    cancelled_->store(true);
+    // A read still in the pool's queue is dropped there; the others see the flag.
+    for (Reading &reading : running_)
+        reading.picture.cancel();
     for (Reading &reading : running_)
         reading.picture.waitForFinished();
+    running_.clear();
 }
 
 bool SourcePrefetcher::MayReadAhead(int index) const
@@ -69,6 +86,13 @@ bool SourcePrefetcher::MayReadAhead(int index) const
         return false;
     const auto folder = FolderIdentity(QFileInfo(target).absolutePath());
     return folder && *folder != *outputFolder_;
+}
+
+QFuture<SourcePicture> SourcePrefetcher::ReadAhead(const QString &path) const
+{
+    return QtConcurrent::run([reader = reader_, path, target = target_, cancelled = cancelled_] {
+        return cancelled->load() ? NotRead() : reader(path, target, *cancelled);
+    });
 }
 
 int SourcePrefetcher::Ahead() const
@@ -96,11 +120,11 @@ SourcePicture SourcePrefetcher::Take(int index)
     next_ = qMax(next_, index + 1);
     while (next_ < paths_.size() && int(running_.size()) < Ahead()) {
         if (MayReadAhead(next_))
-            running_.push_back({next_, paths_[next_], QtConcurrent::run(ReadNext, paths_[next_], target_)});
+            running_.push_back({next_, paths_[next_], ReadAhead(paths_[next_])});
         ++next_;
     }
 
-    SourcePicture picture = readAhead ? readAhead->takeResult() : ReadSourcePicture(paths_[index], target_);
+    SourcePicture picture = readAhead ? readAhead->takeResult() : reader_(paths_[index], target_, *cancelled_);
     // The biggest picture read so far stands for those to come.
     if (picture.failure == SourcePicture::Failure::None) {
         const qint64 bytes = PictureBytes(picture.width, picture.height);

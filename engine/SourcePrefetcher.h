@@ -5,7 +5,10 @@
 #include <QFuture>
 #include <QStringList>
 
+#include <atomic>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -14,7 +17,8 @@
 // pictures alternate, no more than a memory budget holds. A picture in the
 // output folder, or one not there yet, is read at its own turn only, since
 // the batch may write it before then, and so is an empty path (an entry the
-// batch does not read).
+// batch does not read). When the batch stops, the reads it no longer needs
+// stop with it: those queued never start, and a running one is told to stop.
 class SourcePrefetcher
 {
 public:
@@ -22,12 +26,17 @@ public:
     // ahead whatever its size.
     static constexpr qint64 MemoryBudget = qint64(256) << 20;
 
+    // Reads path for target; cancelled turns true when the read is no longer wanted.
+    using Reader =
+        std::function<SourcePicture(const QString &path, const TargetSize &target, const std::atomic<bool> &cancelled)>;
+
     SourcePrefetcher(const QStringList &paths, const TargetSize &target, const QString &outputFolder,
-                     qint64 memoryBudget = MemoryBudget);
+                     qint64 memoryBudget = MemoryBudget, Reader reader = {});
     // The window's rule: a width, or a height when the width is 0.
     SourcePrefetcher(const QStringList &paths, qint32 width, qint32 height, const QString &outputFolder)
         : SourcePrefetcher(paths, TargetSize{width, height}, outputFolder)
     {}
+    // Cancels what is still reading.
     ~SourcePrefetcher();
 
     // The picture of entry index, waiting for it if need be. Entries are
@@ -36,6 +45,10 @@ public:
 
     // How many pictures are being read or waiting to be taken.
     int InFlight() const { return int(running_.size()); }
+
+    // Stops every read ahead: queued ones never start, running ones are told to
+    // stop, and Cancel returns when none is running any more.
+    void Cancel();
 
 private:
     struct Reading
@@ -46,10 +59,14 @@ private:
     };
 
     bool MayReadAhead(int index) const;
+    QFuture<SourcePicture> ReadAhead(const QString &path) const;
     int Ahead() const;
 
     QStringList paths_;
     TargetSize target_;
+    Reader reader_;
+    // Shared with the reads, which may outlive a cancelled prefetcher's wait by nothing.
+    std::shared_ptr<std::atomic<bool>> cancelled_ = std::make_shared<std::atomic<bool>>(false);
     // The output folder by device and inode: a bind mount, a link or another letter
     // case names it under another path. Empty when there is none or it cannot be found.
     std::optional<std::pair<quint64, quint64>> outputFolder_;

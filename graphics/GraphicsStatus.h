@@ -12,6 +12,7 @@ enum class GraphicsStatus : int {
     InvalidSize = 6,     // a canvas or drawing size of 0, below 0 or over the layer's limit
     OutOfMemory = 7,     // a bitmap of an allowed size could not be allocated
     WriteFailed = 8,     // a file could not be written
+    Cancelled = 9,       // the read was stopped before its end: the batch it was for has stopped
 };
 
 inline int StatusCode(GraphicsStatus status)

@@ -4,6 +4,7 @@
 #include "engine/ImageComposer.h"
 #include "engine/JpegOutput.h"
 #include "engine/PositionList.h"
+#include "engine/SourcePicture.h"
 #include "engine/SourcePrefetcher.h"
 #include "graphics/InterfaceFont.h"
 #include "mainform/BatchRun.h"
@@ -33,6 +34,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
+#include <QSemaphore>
 
 #include <csignal>
 #include <functional>
@@ -171,6 +174,7 @@ private slots:
     void outputFileName();
     void writesNumberedJpegsOfQuality80();
     void jpegDecodesAsQtsWriterMadeIt();
+    void stoppingCancelsTheReadsAhead();
     void saveIntoMissingFolder();
     void failedSaveKeepsTheEarlierFile();
     void fullDiskLeavesOnlyCompleteFiles();
@@ -803,6 +807,44 @@ void TestBatch::jpegDecodesAsQtsWriterMadeIt()
         QVERIFY(before.loadFromData(qts, "jpeg"));
         QCOMPARE(QImage(ours), before);
     }
+}
+
+// Esc or a closed window stops the batch; what it had read ahead must not hold the
+// report back: queued reads never start, and a running one is told to stop.
+void TestBatch::stoppingCancelsTheReadsAhead()
+{
+    QThreadPool &pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    pool.setMaxThreadCount(1);
+    const auto restore = qScopeGuard([&] { pool.setMaxThreadCount(threads); });
+
+    QStringList paths;
+    for (int i = 0; i < 6; ++i)
+        paths << QString("/pictures/%1.jpg").arg(i);
+    QSemaphore running;
+    std::atomic<int> started = 0;
+    std::atomic<bool> sawCancel = false;
+    const auto reader = [&](const QString &path, const TargetSize &, const std::atomic<bool> &cancelled) {
+        ++started;
+        if (path.endsWith("1.jpg")) {
+            running.release();
+            // The decoders look at the flag between rows; this one waits for nothing else.
+            while (!cancelled.load())
+                QThread::yieldCurrentThread();
+            sawCancel = true;
+        }
+        return ReadSourcePicture(QString(), TargetSize{100, 0});
+    };
+    {
+        SourcePrefetcher prefetcher(paths, TargetSize{100, 0}, QString(), SourcePrefetcher::MemoryBudget, reader);
+        prefetcher.Take(0);
+        QCOMPARE(prefetcher.InFlight(), 4); // four for the one reading thread
+        running.acquire();                  // entry 1 is being read; 2 to 4 wait in the pool's queue
+        prefetcher.Cancel();
+        QCOMPARE(prefetcher.InFlight(), 0);
+    }
+    QVERIFY(sawCancel);
+    QCOMPARE(started.load(), 2); // entry 0, read in turn, and entry 1
 }
 
 QTEST_MAIN(TestBatch)
