@@ -10,6 +10,16 @@ bool HasPictureExtension(const QString &text)
            ending == QLatin1String("png");
 }
 
+QStringList PicturesAmong(const QStringList &paths)
+{
+    QStringList pictures;
+    for (const QString &path : paths) {
+        if (HasPictureExtension(path))
+            pictures.append(path);
+    }
+    return pictures;
+}
+
 QString EntryPath(const QString &folder, const QString &name)
 {
     return folder + QLatin1Char('/') + name;

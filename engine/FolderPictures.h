@@ -7,6 +7,9 @@
 // jpg, bmp, gif or png. No dot is needed: "notjpg" passes.
 bool HasPictureExtension(const QString &text);
 
+// The paths among paths that pass HasPictureExtension, in their order.
+QStringList PicturesAmong(const QStringList &paths);
+
 // folder + "/" + name, joined as they are: at the root "/" the path holds a
 // doubled separator, and it is still opened through that text.
 QString EntryPath(const QString &folder, const QString &name);

@@ -89,12 +89,8 @@ void JobListCommands::cmdAdd_Click()
     const ChooserResult chosen =
         chooser_.Open({ChooserMode::AddFiles, QStringLiteral("请选择要添加的图片文件(JPG,GIF,PNG,BMP),可多选。"),
                        settings_.ChosenFolder, QStringLiteral("*.jpg;*.gif;*.png;*.bmp")});
-    if (chosen.accepted) {
-        for (const QString &path : chosen.files) {
-            if (HasPictureExtension(path))
-                AddJobEntry(*form_.lstFile, path);
-        }
-    }
+    if (chosen.accepted)
+        AddJobEntries(*form_.lstFile, PicturesAmong(chosen.files));
     if (form_.lstFile->count() > 0)
         ShowInPreview(form_.lstFile->item(form_.lstFile->count() - 1)->text());
     UpdateFileCount(form_);
@@ -110,8 +106,7 @@ void JobListCommands::cmdAdds_Click()
     if (chosen.accepted) {
         if (!chosen.folder.isEmpty())
             settings_.ChosenFolder = chosen.folder;
-        for (const QString &path : FolderPictures(settings_.ChosenFolder))
-            AddJobEntry(*form_.lstFile, path);
+        AddJobEntries(*form_.lstFile, FolderPictures(settings_.ChosenFolder));
     }
     UpdateFileCount(form_);
 }
@@ -151,19 +146,14 @@ void JobListCommands::mClr_Click()
 
 void JobListCommands::lstFile_OLEDragDrop(const QStringList &paths)
 {
-    for (const QString &path : paths) {
-        if (HasPictureExtension(path))
-            AddJobEntry(*form_.lstFile, path);
-    }
+    AddJobEntries(*form_.lstFile, PicturesAmong(paths));
     UpdateFileCount(form_);
 }
 
 void JobListCommands::Form_OLEDragDrop(const QStringList &paths)
 {
-    for (const QString &path : paths) {
-        if (HasPictureExtension(path))
-            form_.lstFile->addItem(path);
-    }
+    // A drop on the window keeps duplicates: it appends whatever it carries.
+    form_.lstFile->addItems(PicturesAmong(paths));
     UpdateFileCount(form_);
 }
 

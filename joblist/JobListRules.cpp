@@ -3,14 +3,27 @@
 #include "ui/ui_frmMain.h"
 
 #include <QListWidget>
+#include <QSet>
 
 void AddJobEntry(QListWidget &list, const QString &path)
 {
-    for (int row = 0; row < list.count(); ++row) {
-        if (list.item(row)->text() == path)
-            return;
+    AddJobEntries(list, {path});
+}
+
+void AddJobEntries(QListWidget &list, const QStringList &paths)
+{
+    QSet<QString> listed;
+    listed.reserve(list.count() + paths.size());
+    for (int row = 0; row < list.count(); ++row)
+        listed.insert(list.item(row)->text());
+    QStringList added;
+    for (const QString &path : paths) {
+        if (!listed.contains(path)) {
+            listed.insert(path);
+            added.append(path);
+        }
     }
-    list.addItem(path);
+    list.addItems(added);
 }
 
 void UpdateFileCount(Ui::frmMain &form)

@@ -12,6 +12,10 @@ class frmMain;
 // letter case included, is there already.
 void AddJobEntry(QListWidget &list, const QString &path);
 
+// The same for each of paths in order, in one step: a folder of twenty
+// thousand pictures is one look at the list and one insertion, not one each.
+void AddJobEntries(QListWidget &list, const QStringList &paths);
+
 // Shows the number of entries and enables the delete and clear buttons
 // exactly when there is one.
 void UpdateFileCount(Ui::frmMain &form);

@@ -146,6 +146,8 @@ void TestJobList::addJobEntry_data()
     QTest::newRow("doubled separator differs") << QStringList{"/a.jpg", "//a.jpg"} << QStringList{"/a.jpg", "//a.jpg"};
     QTest::newRow("order kept") << QStringList{"/b.jpg", "/a.jpg", "/b.jpg", "/c.jpg"}
                                 << QStringList{"/b.jpg", "/a.jpg", "/c.jpg"};
+    QTest::newRow("repeated among the later ones")
+        << QStringList{"/a.jpg", "/b.jpg", "/b.jpg", "/c.jpg", "/a.jpg"} << QStringList{"/a.jpg", "/b.jpg", "/c.jpg"};
 }
 
 void TestJobList::addJobEntry()
@@ -160,6 +162,13 @@ void TestJobList::addJobEntry()
     for (int row = 0; row < list.count(); ++row)
         listed << list.item(row)->text();
     QCOMPARE(listed, entries);
+
+    // The same rule in one step, as a folder or a drop adds its pictures: against
+    // what is listed already, and among the paths added together.
+    QListWidget bulk;
+    AddJobEntries(bulk, added.mid(0, 1));
+    AddJobEntries(bulk, added.mid(1));
+    QCOMPARE(Texts(bulk), entries);
 }
 
 void TestJobList::updateFileCount()
