@@ -16,7 +16,7 @@ MainWindow::MainWindow(JobSettings &settings, const Platform &platform, QWidget 
       ui_(this),
       mLst_(new QMenu(this)),
       current_(new CurrentEntry(*ui_.lstFile, this)),
-      viewer_(settings, platform, *ui_.lstFile, *current_, *this),
+      viewer_(platform, *ui_.lstFile, *current_, *this),
       status_(ui_),
       batchRun_(ui_, *this, settings, composer_, platform.messages, status_),
       borderChoice_(ui_, settings),

@@ -9,6 +9,7 @@
 #include "graphics/PictureFiles.h"
 #include "joblist/CurrentEntry.h"
 #include "mainform/FormRequest.h"
+#include "mainform/PositionBoxes.h"
 #include "mainform/JobSettings.h"
 #include "mainform/ProgramTexts.h"
 #include "mainform/ViewerLauncher.h"
@@ -80,14 +81,14 @@ void LivePreview::lstFile_Click()
     form_.imgM->setScaledContents(true);
     form_.imgM->show();
 
-    // Composed at the displayed width; the size boxes keep the picture's own size.
-    // Should that fail, the preview shows the picture as it was read.
+    // Composed at the displayed width, built from the size just worked out; the size
+    // boxes keep the picture's own size for the batch. Should that fail, the preview
+    // shows the picture as it was read.
     const QImage read = source.picture.Pixels();
-    auto request = ReadRequest(form_, settings_, path);
-    if (request)
-        request->width = fitted.width();
-    if (!request ||
-        !ComposeForWindow(composer_, settings_, status_, *request, [&source] { return std::move(source); })) {
+    const CompositionRequest request =
+        RequestFor(settings_, path, fitted.width(), natural.height(), SelectedPositionIndex(*form_.cmbPos),
+                   SelectedPositionIndex(*form_.cmbPosImg));
+    if (!ComposeForWindow(composer_, settings_, status_, request, [&source] { return std::move(source); })) {
         if (!read.isNull())
             form_.imgM->setPixmap(QPixmap::fromImage(read));
         status_.ShowStatus(PreviewFailureText);
@@ -100,8 +101,8 @@ void LivePreview::lstFile_Click()
 
 void LivePreview::lstFile_DblClick()
 {
-    settings_.ViewerSource = 0;
-    viewer_.Open();
+    settings_.ViewerSource = qint16(ViewerSource::File);
+    viewer_.Open(ViewerSource::File, settings_.CurrentImagePath);
 }
 
 bool LivePreview::WriteTempBitmap()
@@ -121,9 +122,9 @@ void LivePreview::imgM_DblClick()
     if (form_.imgM->pixmap().isNull() || current_.Row() < 0)
         return;
     window_.setCursor(Qt::WaitCursor);
-    settings_.ViewerSource = 1;
+    settings_.ViewerSource = qint16(ViewerSource::Composed);
     const bool written = WriteTempBitmap();
     window_.unsetCursor();
     if (written)
-        viewer_.Open();
+        viewer_.Open(ViewerSource::Composed, programFolder_.tempBitmap);
 }

@@ -1,11 +1,17 @@
 #pragma once
 
-// Shows the full-screen viewer modally on the picture that the settings'
-// ViewerSource names: 0 the file CurrentImagePath, 1 the composed "temp.bmp".
-// Returns when the viewer has closed.
+class QString;
+
+// What the viewer shows: a job-list entry's own file, through whose neighbours the
+// arrow keys step, or the composed picture handed over as "temp.bmp". The numbers
+// are the settings record's ViewerSource.
+enum class ViewerSource { File = 0, Composed = 1 };
+
+// Shows the full-screen viewer modally on the picture file at path. Returns when
+// the viewer has closed, at once when the picture cannot be read.
 class ViewerLauncher
 {
 public:
     virtual ~ViewerLauncher() = default;
-    virtual void Open() = 0;
+    virtual void Open(ViewerSource source, const QString &path) = 0;
 };

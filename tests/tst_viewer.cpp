@@ -43,23 +43,20 @@ struct ViewerWindow : StartedWindow
     std::unique_ptr<ViewerDialog> OpenFromList(int row)
     {
         window->Current().Select(row);
-        settings.ViewerSource = 0;
-        settings.CurrentImagePath = list.item(row)->text();
-        return Open();
+        return Open(ViewerSource::File, list.item(row)->text());
     }
 
     // Opens a viewer on the composed picture, written as temp.bmp.
     std::unique_ptr<ViewerDialog> OpenComposed(const QImage &composed)
     {
         WritePicture(folder.tempBitmap, composed, "bmp");
-        settings.ViewerSource = 1;
-        return Open();
+        return Open(ViewerSource::Composed, folder.tempBitmap);
     }
 
-    std::unique_ptr<ViewerDialog> Open()
+    std::unique_ptr<ViewerDialog> Open(ViewerSource source, const QString &path)
     {
-        auto viewer = std::make_unique<ViewerDialog>(settings, platform, list, window->Current(), window.get());
-        if (!viewer->Form_Load())
+        auto viewer = std::make_unique<ViewerDialog>(platform, list, window->Current(), window.get());
+        if (!viewer->Form_Load(source, path))
             return nullptr;
         viewer->show();
         if (!QTest::qWaitForWindowExposed(viewer.get()))
@@ -866,17 +863,12 @@ void TestViewer::launcherOpensModallyAndClosesOnUnreadable()
     w.window->Current().Select(0);
 
     // Unreadable: the launcher returns at once, nothing is left open.
-    w.settings.ViewerSource = 0;
-    w.settings.CurrentImagePath = w.dir.filePath("missing.jpg");
-    w.window->Viewer().Open();
+    w.window->Viewer().Open(ViewerSource::File, w.dir.filePath("missing.jpg"));
     QVERIFY(!QApplication::activeModalWidget());
-    w.settings.ViewerSource = 1;
-    w.window->Viewer().Open();
+    w.window->Viewer().Open(ViewerSource::Composed, w.folder.tempBitmap);
     QVERIFY(!QApplication::activeModalWidget());
 
     // Readable: a modal viewer over the main window until Esc.
-    w.settings.ViewerSource = 0;
-    w.settings.CurrentImagePath = w.list.item(0)->text();
     bool wasModal = false;
     QTimer::singleShot(0, [&] {
         auto *viewer = qobject_cast<ViewerDialog *>(QApplication::activeModalWidget());
@@ -885,7 +877,7 @@ void TestViewer::launcherOpensModallyAndClosesOnUnreadable()
         wasModal = viewer->parentWidget() == w.window.get() && viewer->isFullScreen();
         QTest::keyClick(viewer, Qt::Key_Escape);
     });
-    w.window->Viewer().Open();
+    w.window->Viewer().Open(ViewerSource::File, w.list.item(0)->text());
     QVERIFY(wasModal);
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(w.window->findChildren<ViewerDialog *>().isEmpty());

@@ -2,18 +2,17 @@
 
 #include "viewer/ViewerDialog.h"
 
-FullScreenViewerLauncher::FullScreenViewerLauncher(const JobSettings &settings, const Platform &platform,
-                                                   QListWidget &lstFile, CurrentEntry &current, QWidget &window)
-    : settings_(settings),
-      platform_(platform),
+FullScreenViewerLauncher::FullScreenViewerLauncher(const Platform &platform, QListWidget &lstFile,
+                                                   CurrentEntry &current, QWidget &window)
+    : platform_(platform),
       lstFile_(lstFile),
       current_(current),
       window_(window)
 {}
 
-void FullScreenViewerLauncher::Open()
+void FullScreenViewerLauncher::Open(ViewerSource source, const QString &path)
 {
-    ViewerDialog viewer(settings_, platform_, lstFile_, current_, &window_);
-    if (viewer.Form_Load())
+    ViewerDialog viewer(platform_, lstFile_, current_, &window_);
+    if (viewer.Form_Load(source, path))
         viewer.exec();
 }

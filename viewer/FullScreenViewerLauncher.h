@@ -3,7 +3,6 @@
 #include "desktop/Platform.h"
 #include "mainform/ViewerLauncher.h"
 
-struct JobSettings;
 class CurrentEntry;
 class QListWidget;
 class QWidget;
@@ -13,13 +12,11 @@ class QWidget;
 class FullScreenViewerLauncher : public ViewerLauncher
 {
 public:
-    FullScreenViewerLauncher(const JobSettings &settings, const Platform &platform, QListWidget &lstFile,
-                             CurrentEntry &current, QWidget &window);
+    FullScreenViewerLauncher(const Platform &platform, QListWidget &lstFile, CurrentEntry &current, QWidget &window);
 
-    void Open() override;
+    void Open(ViewerSource source, const QString &path) override;
 
 private:
-    const JobSettings &settings_;
     const Platform platform_;
     QListWidget &lstFile_;
     CurrentEntry &current_;

@@ -3,11 +3,9 @@
 #include "desktop/Beeper.h"
 #include "desktop/Clipboard.h"
 #include "desktop/Wallpaper.h"
-#include "engine/ProgramFolders.h"
 #include "graphics/Picture.h"
 #include "graphics/PictureFiles.h"
 #include "joblist/CurrentEntry.h"
-#include "mainform/JobSettings.h"
 #include "viewer/ClosedHandCursor.h"
 #include "viewer/ViewerRules.h"
 
@@ -28,11 +26,9 @@ bool SaveBitmap(const QImage &picture, const QString &path)
 }
 }
 
-ViewerDialog::ViewerDialog(const JobSettings &settings, const Platform &platform, QListWidget &lstFile,
-                           CurrentEntry &current, QWidget *parent)
+ViewerDialog::ViewerDialog(const Platform &platform, QListWidget &lstFile, CurrentEntry &current, QWidget *parent)
     : QDialog(parent),
       mImg2_(new QMenu(this)),
-      settings_(settings),
       platform_(platform),
       lstFile_(lstFile),
       current_(current)
@@ -74,11 +70,11 @@ ViewerDialog::ViewerDialog(const JobSettings &settings, const Platform &platform
     connect(ui_.Image1, &PictureView::doubleClicked, this, &ViewerDialog::Image1_DblClick);
 }
 
-bool ViewerDialog::Form_Load()
+bool ViewerDialog::Form_Load(ViewerSource source, const QString &path)
 {
     ui_.Image1->move(0, 0);
-    source_ = settings_.ViewerSource;
-    return ShowPicture(source_ == 0 ? settings_.CurrentImagePath : platform_.programFolder.tempBitmap);
+    source_ = source;
+    return ShowPicture(path);
 }
 
 bool ViewerDialog::ShowPicture(const QString &path)
@@ -128,7 +124,7 @@ void ViewerDialog::mImgSetD_Click(int style)
     // A composed picture, or a source in another format, is installed from a
     // BMP file of its own; nothing is installed when that cannot be written.
     QString file = shownPath_;
-    if (!InstallsShownFile(source_, shownPath_)) {
+    if (!InstallsShownFile(int(source_), shownPath_)) {
         file = platform_.wallpaper.FilePath();
         if (!SaveBitmap(ui_.Image1->Picture(), file)) {
             platform_.beeper.Beep();
@@ -208,7 +204,7 @@ void ViewerDialog::Image1_DblClick()
 // window's preview follows the current entry from there.
 void ViewerDialog::Step(int delta)
 {
-    if (source_ != 0)
+    if (source_ != ViewerSource::File)
         return;
     const int row = current_.Row();
     if (delta > 0 ? row >= lstFile_.count() - 1 : row <= 0)

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "desktop/Platform.h"
+#include "mainform/ViewerLauncher.h"
 #include "ui/ui_frmPic.h"
 
 #include <QDialog>
 
-struct JobSettings;
 class CurrentEntry;
 class QListWidget;
 class QMenu;
@@ -18,16 +18,15 @@ class ViewerDialog : public QDialog
     Q_OBJECT
 
 public:
-    ViewerDialog(const JobSettings &settings, const Platform &platform, QListWidget &lstFile, CurrentEntry &current,
-                 QWidget *parent = nullptr);
+    ViewerDialog(const Platform &platform, QListWidget &lstFile, CurrentEntry &current, QWidget *parent = nullptr);
 
     Ui::frmPic &Form() { return ui_; }
     QMenu &mImg2() { return *mImg2_; }
     bool Panning() const { return panning_; }
 
-    // Shows the picture the settings name; false when it cannot be read,
-    // and the viewer must not open then.
-    bool Form_Load();
+    // Shows the picture file at path; false when it cannot be read, and the
+    // viewer must not open then.
+    bool Form_Load(ViewerSource source, const QString &path);
     // Shows the picture file at path fitted to the screen; false, with the
     // current picture left as it was, when it cannot be read.
     bool ShowPicture(const QString &path);
@@ -53,12 +52,11 @@ private:
 
     Ui::frmPic ui_;
     QMenu *mImg2_;
-    const JobSettings &settings_;
     const Platform platform_;
     QListWidget &lstFile_;
     CurrentEntry &current_;
     QSize screen_;
-    int source_ = 0;
+    ViewerSource source_ = ViewerSource::File;
     // The file the picture on the screen was read from.
     QString shownPath_;
     bool panning_ = false;
