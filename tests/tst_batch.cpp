@@ -15,6 +15,7 @@
 #include "mainform/ProgramTexts.h"
 #include "mainform/StartValues.h"
 #include "tests/fakes/FakeMessageBoxes.h"
+#include "tests/support/ModalDialog.h"
 #include "tests/support/TestSupport.h"
 #include "ui/ui_frmMain.h"
 
@@ -577,27 +578,28 @@ void TestBatch::reportOfALongLogFitsTheScreen()
         report += "\r\n\r\n" + log;
 
     QString seen;
-    QTimer::singleShot(0, [&] {
-        QWidget *box = QApplication::activeModalWidget();
-        QVERIFY(box);
-        QVERIFY(QTest::qWaitForWindowExposed(box));
-        QPushButton *ok = nullptr;
-        for (QPushButton *button : box->findChildren<QPushButton *>())
-            ok = button->isVisible() ? button : ok;
-        QVERIFY(ok);
-        seen = box->windowTitle() + "|" + ok->text();
-        QVERIFY2(screen.contains(box->frameGeometry()),
-                 qPrintable(QString("%1,%2 %3x%4").arg(box->x()).arg(box->y()).arg(box->width()).arg(box->height())));
-        QVERIFY(screen.contains(QRect(ok->mapToGlobal(QPoint()), ok->size())));
-        // Every line is there, the last one too, to be scrolled to.
-        QStringList shown;
-        for (QLabel *label : box->findChildren<QLabel *>())
-            shown << label->text();
-        QVERIFY(shown.join("\n").contains(QString(report).replace("\r\n", "\n")));
-        QTest::mouseClick(ok, Qt::LeftButton);
-    });
-    QtMessageBoxes().Show(report, MessageIcon::Information);
+    const bool shown = RunModal<QDialog>(
+        [&] { QtMessageBoxes().Show(report, MessageIcon::Information); },
+        [&](QDialog &dialog) {
+            QDialog *box = &dialog;
+            QPushButton *ok = nullptr;
+            for (QPushButton *button : box->findChildren<QPushButton *>())
+                ok = button->isVisible() ? button : ok;
+            QVERIFY(ok);
+            seen = box->windowTitle() + "|" + ok->text();
+            QVERIFY2(
+                screen.contains(box->frameGeometry()),
+                qPrintable(QString("%1,%2 %3x%4").arg(box->x()).arg(box->y()).arg(box->width()).arg(box->height())));
+            QVERIFY(screen.contains(QRect(ok->mapToGlobal(QPoint()), ok->size())));
+            // Every line is there, the last one too, to be scrolled to.
+            QStringList texts;
+            for (QLabel *label : box->findChildren<QLabel *>())
+                texts << label->text();
+            QVERIFY(texts.join("\n").contains(QString(report).replace("\r\n", "\n")));
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
 
+    QVERIFY(shown);
     QCOMPARE(seen, QString("Imbrivo|确定"));
 }
 

@@ -3,6 +3,7 @@
 #include "joblist/CurrentEntry.h"
 #include "joblist/JobListRules.h"
 #include "settings/ChooserDialog.h"
+#include "tests/support/ModalDialog.h"
 #include "tests/support/StartedWindow.h"
 #include "tests/support/TestSupport.h"
 #include "ui/ui_frmMain.h"
@@ -51,13 +52,8 @@ struct JobListWindow : StartedWindow
     // Runs act on the chooser once the button has opened it.
     void WithChooser(QAbstractButton *opener, const std::function<void(ChooserDialog &)> &act)
     {
-        QTimer::singleShot(0, [act] {
-            auto *chooser = qobject_cast<ChooserDialog *>(QApplication::activeModalWidget());
-            QVERIFY(chooser);
-            QVERIFY(QTest::qWaitForWindowExposed(chooser));
-            act(*chooser);
-        });
-        QTest::mouseClick(opener, Qt::LeftButton);
+        QVERIFY2(RunModal<ChooserDialog>([opener] { QTest::mouseClick(opener, Qt::LeftButton); }, act),
+                 "no chooser opened");
     }
 
     QPoint RowCentre(int row) const { return form.lstFile->visualItemRect(form.lstFile->item(row)).center(); }

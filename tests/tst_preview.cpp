@@ -4,6 +4,7 @@
 #include "joblist/JobListRules.h"
 #include "joblist/LivePreview.h"
 #include "mainform/ProgramTexts.h"
+#include "tests/support/ModalDialog.h"
 #include "tests/support/StartedWindow.h"
 #include "tests/support/TestSupport.h"
 #include "viewer/ViewerDialog.h"
@@ -18,17 +19,8 @@ namespace {
 // with Esc; true when one opened.
 bool DoubleClickOpensViewer(QWidget *widget, QPoint point = {})
 {
-    bool opened = false;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto *viewer = qobject_cast<ViewerDialog *>(QApplication::activeModalWidget())) {
-            opened = true;
-            QTest::keyClick(viewer, Qt::Key_Escape);
-        }
-    });
-    closer.start(20);
-    QTest::mouseDClick(widget, Qt::LeftButton, {}, point);
-    return opened;
+    return RunModal<ViewerDialog>([&] { QTest::mouseDClick(widget, Qt::LeftButton, {}, point); },
+                                  [](ViewerDialog &viewer) { QTest::keyClick(&viewer, Qt::Key_Escape); });
 }
 
 // The main window, shown, with pictures of its own in pics/.

@@ -8,6 +8,7 @@
 #include "settings/TextWatermarkDialog.h"
 #include "settings/TextWatermarkRules.h"
 #include "tests/fakes/FakeMessageBoxes.h"
+#include "tests/support/ModalDialog.h"
 #include "tests/support/StartedWindow.h"
 #include "tests/support/TestSupport.h"
 
@@ -103,21 +104,13 @@ struct PanelWindow : StartedWindow
         return name.isEmpty() ? dir.filePath("pics") : dir.filePath("pics/" + name);
     }
 
-    // Runs act on the modal dialog of type Dialog once click has opened it.
+    // Runs act on the modal dialog of type Dialog once a click on target has opened it.
     template <typename Dialog>
     void WithDialog(QWidget *target, const std::function<void(Dialog &)> &act, const QPoint &at = QPoint())
     {
-        bool ran = false;
-        QTimer::singleShot(0, [act, &ran] {
-            auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
-            QVERIFY(QTest::qWaitForWindowExposed(dialog));
-            ran = true;
-            act(*dialog);
-        });
-        QTest::mouseClick(target, Qt::LeftButton, {}, at.isNull() ? target->rect().center() : at);
-        QVERIFY(ran);
-        QVERIFY(!QApplication::activeModalWidget());
+        const bool ran = RunModal<Dialog>(
+            [&] { QTest::mouseClick(target, Qt::LeftButton, {}, at.isNull() ? target->rect().center() : at); }, act);
+        QVERIFY2(ran, "no dialog opened");
     }
 
     static inline const QByteArray borders = "金色\r\n无边框\r\n";

@@ -3,6 +3,7 @@
 #include "desktop/WallpaperRules.h"
 #include "tests/fakes/FakeCommandRunner.h"
 #include "tests/support/StartedWindow.h"
+#include "tests/support/ModalDialog.h"
 #include "tests/support/TestSupport.h"
 #include "viewer/ViewerDialog.h"
 #include "viewer/ViewerRules.h"
@@ -870,14 +871,14 @@ void TestViewer::launcherOpensModallyAndClosesOnUnreadable()
 
     // Readable: a modal viewer over the main window until Esc.
     bool wasModal = false;
-    QTimer::singleShot(0, [&] {
-        auto *viewer = qobject_cast<ViewerDialog *>(QApplication::activeModalWidget());
-        QVERIFY(viewer);
-        QVERIFY(QTest::qWaitForWindowExposed(viewer));
-        wasModal = viewer->parentWidget() == w.window.get() && viewer->isFullScreen();
-        QTest::keyClick(viewer, Qt::Key_Escape);
-    });
-    w.window->Viewer().Open(ViewerSource::File, w.list.item(0)->text());
+    const bool opened =
+        RunModal<ViewerDialog>([&] { w.window->Viewer().Open(ViewerSource::File, w.list.item(0)->text()); },
+                               [&](ViewerDialog &dialog) {
+                                   ViewerDialog *viewer = &dialog;
+                                   wasModal = viewer->parentWidget() == w.window.get() && viewer->isFullScreen();
+                                   QTest::keyClick(viewer, Qt::Key_Escape);
+                               });
+    QVERIFY(opened);
     QVERIFY(wasModal);
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(w.window->findChildren<ViewerDialog *>().isEmpty());
