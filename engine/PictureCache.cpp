@@ -21,8 +21,7 @@ const PictureCache::Entry &PictureCache::Read(const QString &path)
 
     Picture picture = Picture::Load(path);
     Entry entry;
-    entry.status = picture.Status() == GraphicsStatus::Ok ? picture.Decode(QSize(picture.Width(), picture.Height()))
-                                                          : picture.Status();
+    entry.status = picture.Status() == GraphicsStatus::Ok ? picture.DecodeWhole() : picture.Status();
     if (entry.status == GraphicsStatus::Ok)
         entry.pixels = picture.Pixels();
 

@@ -10,7 +10,8 @@
 
 // The border and watermark pictures, read at their own size and kept between
 // compositions: a batch draws the same ones on every picture. A picture is
-// read again as soon as its file changes.
+// read again as soon as its file changes. While one is read, its bitmap counts
+// against the budget of the reads that hold a picture whole.
 class PictureCache
 {
 public:

@@ -3,12 +3,28 @@
 #include "graphics/decode/ExifOrientation.h"
 #include "graphics/decode/PictureDecoder.h"
 #include "graphics/decode/PixelRows.h"
+#include "graphics/decode/WholePictureMemory.h"
 #include "graphics/PixelLimits.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <new>
+
+namespace {
+// The decoders allocate what the file's sizes ask for: an allocation that
+// fails ends that read, as a failure to read it, not the program.
+template <class Step>
+GraphicsStatus UnlessMemoryFails(Step step)
+{
+    try {
+        return step();
+    } catch (const std::bad_alloc &) {
+        return GraphicsStatus::OutOfMemory;
+    }
+}
+}
 
 Picture::Picture() : status_(GraphicsStatus::FileNotFound) {}
 Picture::Picture(Picture &&) noexcept = default;
@@ -38,7 +54,7 @@ Picture Picture::Load(const QString &path)
         return picture;
     }
     PictureHeader header;
-    const GraphicsStatus read = decoder->ReadHeader(header);
+    const GraphicsStatus read = UnlessMemoryFails([&] { return decoder->ReadHeader(header); });
     if (read != GraphicsStatus::Ok) {
         picture.status_ = read;
         return picture;
@@ -70,11 +86,12 @@ GraphicsStatus Picture::Decode(const QSize &size)
         return pixels_.size() == size ? GraphicsStatus::Ok : GraphicsStatus::InvalidSize;
 
     // Decoded in the stored orientation, shrunk on the way where it shrinks; turned upright after.
-    PixelRows rows(SwapsSides(orientation_) ? size.transposed() : size);
-    GraphicsStatus status = decoder_->Decode(rows);
     QImage image;
-    if (status == GraphicsStatus::Ok)
-        status = rows.Finish(image);
+    GraphicsStatus status = UnlessMemoryFails([&] {
+        PixelRows rows(SwapsSides(orientation_) ? size.transposed() : size);
+        const GraphicsStatus decoded = decoder_->Decode(rows);
+        return decoded == GraphicsStatus::Ok ? rows.Finish(image) : decoded;
+    });
     decoder_.reset();
     if (status != GraphicsStatus::Ok) {
         // A read that failed leaves the picture unreadable; a refused size is the caller's to change.
@@ -91,6 +108,16 @@ GraphicsStatus Picture::Decode(const QSize &size)
         return GraphicsStatus::OutOfMemory;
     pixels_ = std::move(image);
     return GraphicsStatus::Ok;
+}
+
+GraphicsStatus Picture::DecodeWhole()
+{
+    const qint64 width = size_.width();
+    const qint64 height = size_.height();
+    // Nothing is held for a picture decoded before, nor for a size Decode refuses before reading.
+    const bool reads = decoder_ && IsBitmapSizeAllowed(width, height);
+    const WholePictureMemory held(reads ? width * height * 4 : 0);
+    return Decode(size_);
 }
 
 QImage Picture::ReadStretched(const QString &path, const QSize &size)

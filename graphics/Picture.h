@@ -32,6 +32,10 @@ public:
     // Decodes the whole picture scaled to size: area-averaged when it shrinks,
     // premultiplied when it has transparency. A picture decodes once.
     GraphicsStatus Decode(const QSize &size);
+    // Decodes at the natural size, for a picture kept whole (a border, a
+    // watermark): while it decodes, its bitmap counts against the budget of
+    // the reads that hold a picture whole.
+    GraphicsStatus DecodeWhole();
     const QImage &Pixels() const { return pixels_; }
 
     // The picture at path stretched to size, for a small preview; a null image

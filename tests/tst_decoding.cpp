@@ -1,11 +1,26 @@
+#include "engine/PictureCache.h"
 #include "engine/SourcePicture.h"
 #include "graphics/decode/WholePictureMemory.h"
 #include "graphics/Picture.h"
 
 #include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <sys/resource.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define IMBRIVO_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define IMBRIVO_ADDRESS_SANITIZER 1
+#endif
+#endif
 
 // The fixtures are written by tests/fixtures/make_decoding_fixtures.py. Each
 // shows four quadrants; the tables give their expected upright sRGB colours.
@@ -75,11 +90,236 @@ GraphicsStatus Read(const QString &path, QSize size, QImage &pixels)
     pixels = picture.Pixels();
     return status;
 }
+
+// Pictures made by the tests themselves, in a folder that lasts as long as the test program.
+QString Written(const QByteArray &bytes)
+{
+    static QTemporaryDir folder;
+    static int count = 0;
+    const QString path = folder.filePath(QString::number(++count));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+QByteArray FixtureBytes(const QString &name)
+{
+    QFile file(Decoding + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(file.fileName()));
+    return file.readAll();
+}
+
+void AppendLittle(QByteArray &bytes, quint32 value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes += char((value >> (8 * i)) & 0xFF);
+}
+
+void AppendBig(QByteArray &bytes, quint32 value, int size)
+{
+    for (int i = size - 1; i >= 0; --i)
+        bytes += char((value >> (8 * i)) & 0xFF);
+}
+
+// The quadrant a pixel of a width x height picture lies in: 0 top left, 1 top right, 2 bottom left, 3 bottom right.
+int QuadrantOf(int x, int y, int width, int height)
+{
+    return (y >= height / 2 ? 2 : 0) + (x >= width / 2 ? 1 : 0);
+}
+
+enum class BmpKind { Rgb24, Palette8, Rle8 };
+
+// The headers of a bottom-up BMP with a 40-byte header; the palettes hold red, green, blue and white.
+QByteArray BmpHeader(BmpKind kind, const QSize &size, int pixelBytes)
+{
+    const int bits = kind == BmpKind::Rgb24 ? 24 : 8;
+    const QByteArray palette =
+        kind == BmpKind::Rgb24 ? QByteArray() : QByteArray("\0\0\xFF\0\0\xFF\0\0\xFF\0\0\0\xFF\xFF\xFF\0", 16);
+    const int offset = 14 + 40 + int(palette.size());
+    QByteArray bmp("BM");
+    AppendLittle(bmp, quint32(offset + pixelBytes), 4);
+    AppendLittle(bmp, 0, 4);
+    AppendLittle(bmp, quint32(offset), 4);
+    AppendLittle(bmp, 40, 4);
+    AppendLittle(bmp, quint32(size.width()), 4);
+    AppendLittle(bmp, quint32(size.height()), 4);
+    AppendLittle(bmp, 1, 2);
+    AppendLittle(bmp, quint32(bits), 2);
+    AppendLittle(bmp, kind == BmpKind::Rle8 ? 1 : 0, 4);
+    AppendLittle(bmp, 0, 4);
+    AppendLittle(bmp, 2835, 4);
+    AppendLittle(bmp, 2835, 4);
+    AppendLittle(bmp, kind == BmpKind::Rgb24 ? 0 : 4, 4);
+    AppendLittle(bmp, 0, 4);
+    return bmp + palette;
+}
+
+// A BMP in red, green, blue and white quadrants. Run-length coded, each half row is one run;
+// rows end with an end-of-line code, the last with the end of the bitmap instead.
+QByteArray QuadrantBmp(BmpKind kind, const QSize &size)
+{
+    static const char *const bgr[4] = {"\0\0\xFF", "\0\xFF\0", "\xFF\0\0", "\xFF\xFF\xFF"};
+    QByteArray pixels;
+    for (int y = size.height() - 1; y >= 0; --y) {
+        QByteArray row;
+        if (kind == BmpKind::Rle8) {
+            const int half = size.width() / 2;
+            row += char(half);
+            row += char(QuadrantOf(0, y, size.width(), size.height()));
+            row += char(size.width() - half);
+            row += char(QuadrantOf(half, y, size.width(), size.height()));
+            row += y > 0 ? QByteArray("\0\0", 2) : QByteArray("\0\1", 2);
+        } else {
+            for (int x = 0; x < size.width(); ++x) {
+                const int quadrant = QuadrantOf(x, y, size.width(), size.height());
+                row += kind == BmpKind::Rgb24 ? QByteArray(bgr[quadrant], 3) : QByteArray(1, char(quadrant));
+            }
+            row += QByteArray(-row.size() & 3, '\0');
+        }
+        pixels += row;
+    }
+    return BmpHeader(kind, size, int(pixels.size())) + pixels;
+}
+
+// A baseline JPEG in flat mid grey: three components without subsampling, every coefficient
+// 0, in one interleaved scan or in a scan for each component. Without data it ends after the
+// marker of its first scan.
+QByteArray GreyJpeg(const QSize &size, bool scanPerComponent, bool withData = true)
+{
+    const auto segment = [](int marker, const QByteArray &body) {
+        QByteArray bytes("\xFF");
+        bytes += char(marker);
+        AppendBig(bytes, quint32(body.size() + 2), 2);
+        return bytes + body;
+    };
+    const auto scan = [&segment](const QByteArray &components) {
+        QByteArray body(1, char(components.size()));
+        for (const char c : components)
+            body += QByteArray(1, c) + QByteArray(1, '\0');
+        return segment(0xDA, body + QByteArray("\0\x3F\0", 3));
+    };
+    // Two zero bits a block, the DC difference 0 and the end of the block, padded with ones.
+    const auto data = [withData](qint64 blocks) {
+        const qint64 bits = withData ? 2 * blocks : 0;
+        QByteArray bytes(bits / 8, '\0');
+        if (bits % 8)
+            bytes += char(0xFF >> (bits % 8));
+        return bytes;
+    };
+
+    QByteArray jpeg("\xFF\xD8");
+    jpeg += segment(0xDB, QByteArray(1, '\0') + QByteArray(64, '\1'));
+    QByteArray frame(1, '\x08');
+    AppendBig(frame, quint32(size.height()), 2);
+    AppendBig(frame, quint32(size.width()), 2);
+    frame += QByteArray("\x03\x01\x11\0\x02\x11\0\x03\x11\0", 10);
+    jpeg += segment(0xC0, frame);
+    // Both tables hold one code of one bit: symbol 0, the DC difference 0 or the end of the block.
+    QByteArray table(16, '\0');
+    table[0] = 1;
+    table += '\0';
+    jpeg += segment(0xC4, '\0' + table);
+    jpeg += segment(0xC4, '\x10' + table);
+    const qint64 blocks = (qint64(size.width()) + 7) / 8 * ((qint64(size.height()) + 7) / 8);
+    if (scanPerComponent) {
+        for (const char c : {'\1', '\2', '\3'}) {
+            jpeg += scan(QByteArray(1, c)) + data(blocks);
+            if (!withData)
+                break;
+        }
+    } else {
+        jpeg += scan("\1\2\3") + data(3 * blocks);
+    }
+    return jpeg + "\xFF\xD9";
+}
+
+// GIF LZW data of code size bits for the indices: a clear code before each, so that the table
+// never grows.
+QByteArray Lzw(const QByteArray &indices, int bits)
+{
+    const quint32 clear = 1u << bits;
+    const int width = bits + 1;
+    QByteArray packed;
+    quint32 accumulator = 0;
+    int held = 0;
+    const auto put = [&](quint32 code) {
+        accumulator |= code << held;
+        for (held += width; held >= 8; held -= 8) {
+            packed += char(accumulator & 0xFF);
+            accumulator >>= 8;
+        }
+    };
+    for (const char index : indices) {
+        put(clear);
+        put(quint8(index));
+    }
+    put(clear + 1);
+    if (held)
+        packed += char(accumulator & 0xFF);
+    QByteArray data(1, char(bits));
+    for (qsizetype at = 0; at < packed.size(); at += 255) {
+        const QByteArray block = packed.mid(at, 255);
+        data += char(block.size()) + block;
+    }
+    return data + '\0';
+}
+
+// A GIF of one frame as large as its screen; colours: RGB triples of a global table, or none.
+QByteArray Gif(const QSize &size, const QByteArray &colours, bool interlaced, int bits, const QByteArray &indices)
+{
+    QByteArray gif("GIF89a");
+    AppendLittle(gif, quint32(size.width()), 2);
+    AppendLittle(gif, quint32(size.height()), 2);
+    int tableBits = 1;
+    while (3 << tableBits < colours.size())
+        ++tableBits;
+    gif += char(colours.isEmpty() ? 0 : 0x80 | (tableBits - 1));
+    gif += QByteArray(2, '\0') + colours;
+    gif += '\x2C';
+    AppendLittle(gif, 0, 4);
+    AppendLittle(gif, quint32(size.width()), 2);
+    AppendLittle(gif, quint32(size.height()), 2);
+    gif += char(interlaced ? 0x40 : 0);
+    return gif + Lzw(indices, bits) + '\x3B';
+}
+
+quint32 Crc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// An interlaced 8-bit RGBA PNG whose data is only the start of its zlib stream.
+QByteArray InterlacedPngHeader(const QSize &size)
+{
+    const auto chunk = [](const QByteArray &kind, const QByteArray &body) {
+        QByteArray bytes;
+        AppendBig(bytes, quint32(body.size()), 4);
+        bytes += kind + body;
+        AppendBig(bytes, Crc32(kind + body), 4);
+        return bytes;
+    };
+    QByteArray header;
+    AppendBig(header, quint32(size.width()), 4);
+    AppendBig(header, quint32(size.height()), 4);
+    header += QByteArray("\x08\x06\0\0\x01", 5);
+    return "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", "\x78\x9C") + chunk("IEND", {});
+}
 }
 
 class TestDecoding : public QObject
 {
     Q_OBJECT
+
+public:
+    static void initMain();
 
 private slots:
     void decodesEveryVariant_data();
@@ -88,11 +328,20 @@ private slots:
     void shrinksWhileReading();
     void refusesWhatItCannotRead_data();
     void refusesWhatItCannotRead();
+    void cutBmpIsUnreadable_data();
+    void cutBmpIsUnreadable();
+    void jpegIsWholeOnlyUpToItsEndMarker_data();
+    void jpegIsWholeOnlyUpToItsEndMarker();
+    void gifWithoutColourTableIsGrey_data();
+    void gifWithoutColourTableIsGrey();
+    void memoryRunningOutFailsTheRead_data();
+    void memoryRunningOutFailsTheRead();
     void sizeRuleWorksOnTheUprightSize();
     void sameFileGivesSameOutputWhateverMemoryHeld();
     void crashersReadWithoutCrashing();
     void wholePictureReadsShareOneBudget_data();
     void wholePictureReadsShareOneBudget();
+    void holdsNestWithinAThread();
 };
 
 // clang-format off
@@ -178,8 +427,6 @@ void TestDecoding::decodesEveryVariant_data()
     QTest::newRow("BMP RLE8 delta leaves transparency")
         << "bmp-rle8-delta.bmp" << s << QList<QColor>{Red, Green, Blue, Clear} << 0;
     QTest::newRow("BMP RLE4") << "bmp-rle4.bmp" << s << rgbw << 0;
-    QTest::newRow("BMP cut in its pixels: the rest transparent")
-        << "bmp-short-pixels.bmp" << s << QList<QColor>{Clear, Clear, Blue, White} << 0;
 
     const QSize j(64, 32);
     QTest::newRow("JPEG baseline 4:2:0") << "jpeg-baseline.jpg" << j << rgbw << 12;
@@ -195,6 +442,9 @@ void TestDecoding::decodesEveryVariant_data()
     QTest::newRow("JPEG CMYK, Adobe inverted without transform")
         << "jpeg-cmyk-adobe-no-transform.jpg" << QSize(16, 16) << rgbw << 1;
     QTest::newRow("JPEG ICC linear RGB") << "jpeg-icc-linear.jpg" << j << linear << 8;
+    const QList<QColor> grey{Grey(128), Grey(128), Grey(128), Grey(128)};
+    QTest::newRow("JPEG, one scan") << Written(GreyJpeg(QSize(24, 16), false)) << QSize(24, 16) << grey << 0;
+    QTest::newRow("JPEG, a scan per component") << Written(GreyJpeg(QSize(24, 16), true)) << QSize(24, 16) << grey << 0;
 }
 // clang-format on
 
@@ -205,7 +455,7 @@ void TestDecoding::decodesEveryVariant()
     QFETCH(QList<QColor>, quadrants);
     QFETCH(int, tolerance);
 
-    Picture picture = Picture::Load(Decoding + file);
+    Picture picture = Picture::Load(QDir(Decoding).filePath(file));
     QCOMPARE(StatusCode(picture.Status()), 0);
     QCOMPARE(QSize(picture.Width(), picture.Height()), size);
     QCOMPARE(StatusCode(picture.Decode(size)), 0);
@@ -276,6 +526,9 @@ void TestDecoding::refusesWhatItCannotRead_data()
     QTest::newRow("GIF of 16000 x 16000 without data") << "gif-huge-screen.gif" << QSize(600, 600) << 4;
     QTest::newRow("BMP cut in its palette") << "bmp-truncated-palette.bmp" << QSize() << 4;
     QTest::newRow("BMP cut in its header") << "bmp-truncated-header.bmp" << QSize() << 4;
+    QTest::newRow("BMP cut in its pixels") << "bmp-short-pixels.bmp" << QSize() << 4;
+    QTest::newRow("JPEG of 13000 x 13000, a scan per component")
+        << Written(GreyJpeg(QSize(13000, 13000), true, false)) << QSize(600, 600) << 5;
     // Wider than it is, so not a shrinking read: the whole picture would be held.
     QTest::newRow("144 megapixels held whole") << "png-144-megapixels.png" << QSize(12001, 100) << 5;
 }
@@ -287,8 +540,204 @@ void TestDecoding::refusesWhatItCannotRead()
     QFETCH(int, status);
 
     QImage pixels;
-    QCOMPARE(StatusCode(Read(Decoding + file, size, pixels)), status);
+    QCOMPARE(StatusCode(Read(QDir(Decoding).filePath(file), size, pixels)), status);
     QVERIFY(pixels.isNull());
+}
+
+void TestDecoding::cutBmpIsUnreadable_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSize>("size"); // empty: the natural size
+    QTest::addColumn<int>("status");
+
+    const QSize natural(16, 8);
+    const QSize shrunk(8, 4);
+    const struct
+    {
+        BmpKind kind;
+        const char *name;
+    } kinds[] = {{BmpKind::Rgb24, "24-bit"}, {BmpKind::Palette8, "8-bit palette"}, {BmpKind::Rle8, "RLE8"}};
+    for (const auto &kind : kinds) {
+        const QByteArray whole = QuadrantBmp(kind.kind, natural);
+        const int pixelStart = int(BmpHeader(kind.kind, natural, 0).size());
+        const int pixelBytes = int(whole.size()) - pixelStart;
+        for (const QSize &size : {QSize(), shrunk}) {
+            const char *at = size.isEmpty() ? "natural size" : "shrunk";
+            QTest::addRow("%s whole, %s", kind.name, at) << Written(whole) << size << 0;
+            for (int percent : {0, 10, 50, 90, 99}) {
+                QTest::addRow("%s cut at %d%% of its pixels, %s", kind.name, percent, at)
+                    << Written(whole.left(pixelStart + pixelBytes * percent / 100)) << size << 4;
+            }
+            QTest::addRow("%s without its last byte, %s", kind.name, at) << Written(whole.chopped(1)) << size << 4;
+            QTest::addRow("%s without its last 2 bytes, %s", kind.name, at) << Written(whole.chopped(2)) << size << 4;
+        }
+    }
+
+    // The last row stored is the top one: 6 pixels of 24 bits take 18 bytes and 2 of padding.
+    const QByteArray padded = QuadrantBmp(BmpKind::Rgb24, QSize(6, 4));
+    QTest::newRow("24-bit short of its last row's padding") << Written(padded.chopped(2)) << QSize() << 0;
+    QTest::newRow("24-bit short of its padding and a byte") << Written(padded.chopped(3)) << QSize() << 4;
+    const QByteArray runs = QuadrantBmp(BmpKind::Rle8, natural);
+    QTest::newRow("RLE8 ending after its last row, without end of bitmap")
+        << Written(runs.chopped(2) + QByteArray("\0\0", 2)) << QSize() << 0;
+    QTest::newRow("24-bit 32767 x 32767 header without pixels")
+        << Written(BmpHeader(BmpKind::Rgb24, QSize(32767, 32767), 0)) << QSize(600, 600) << 4;
+    QTest::newRow("RLE8 32767 x 32767 header without pixels")
+        << Written(BmpHeader(BmpKind::Rle8, QSize(32767, 32767), 0)) << QSize(600, 600) << 4;
+}
+
+// A file is whole or unreadable, whatever the size it is read at.
+void TestDecoding::cutBmpIsUnreadable()
+{
+    QFETCH(QString, file);
+    QFETCH(QSize, size);
+    QFETCH(int, status);
+
+    QImage pixels;
+    QCOMPARE(StatusCode(Read(file, size, pixels)), status);
+    if (status == 0)
+        CompareQuadrants(pixels, {Red, Green, Blue, White}, 0);
+    else
+        QVERIFY(pixels.isNull());
+}
+
+void TestDecoding::jpegIsWholeOnlyUpToItsEndMarker_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSize>("size"); // empty: the natural size
+    QTest::addColumn<int>("status");
+
+    // 512 x 256: 32 x 16 is read at 1/8 from the first scans, 200 x 100 from all of them.
+    const QByteArray progressive = FixtureBytes("jpeg-progressive-512.jpg");
+    const QByteArray baseline = FixtureBytes("jpeg-baseline.jpg");
+    const QByteArray trailer("\0\0Trailing bytes of a phone's own\xFF\xD8\xFF", 37);
+    // Its first scan, the DC values of every component, is all that a 1/8 read decodes.
+    const qsizetype secondScan = progressive.indexOf("\xFF\xDA", progressive.indexOf("\xFF\xDA") + 2);
+    const QList<QSize> progressiveSizes{QSize(32, 16), QSize(200, 100), QSize()};
+    for (const QSize &size : progressiveSizes) {
+        const QString at = size.isEmpty() ? QString("natural size") : QString("%1 wide").arg(size.width());
+        QTest::addRow("progressive cut at 30%%, %s", qPrintable(at))
+            << Written(progressive.left(progressive.size() * 30 / 100)) << size << 4;
+        QTest::addRow("progressive cut in its second scan, %s", qPrintable(at))
+            << Written(progressive.left(secondScan + 20)) << size << 4;
+        QTest::addRow("progressive without its end marker, %s", qPrintable(at))
+            << Written(progressive.chopped(2)) << size << 4;
+        QTest::addRow("progressive with bytes after its end marker, %s", qPrintable(at))
+            << Written(progressive + trailer) << size << 0;
+    }
+    for (const QSize &size : {QSize(16, 8), QSize()}) {
+        const QString at = size.isEmpty() ? QString("natural size") : QString("%1 wide").arg(size.width());
+        QTest::addRow("baseline without its end marker, %s", qPrintable(at))
+            << Written(baseline.chopped(2)) << size << 4;
+        QTest::addRow("baseline with bytes after its end marker, %s", qPrintable(at))
+            << Written(baseline + trailer) << size << 0;
+    }
+}
+
+void TestDecoding::jpegIsWholeOnlyUpToItsEndMarker()
+{
+    QFETCH(QString, file);
+    QFETCH(QSize, size);
+    QFETCH(int, status);
+
+    QImage pixels;
+    QCOMPARE(StatusCode(Read(file, size, pixels)), status);
+    if (status == 0)
+        CompareQuadrants(pixels, {Red, Green, Blue, White}, 12);
+    else
+        QVERIFY(pixels.isNull());
+}
+
+void TestDecoding::gifWithoutColourTableIsGrey_data()
+{
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<QList<int>>("indices"); // for the quadrants; each shows as grey 0, 85, 170 and 255
+
+    QTest::newRow("2 bits") << 2 << QList<int>{0, 1, 2, 3};
+    QTest::newRow("4 bits") << 4 << QList<int>{0, 5, 10, 15};
+    QTest::newRow("8 bits") << 8 << QList<int>{0, 85, 170, 255};
+}
+
+// Without a global or a local colour table, index i of a b-bit picture is grey i * 255 / (2^b - 1).
+void TestDecoding::gifWithoutColourTableIsGrey()
+{
+    QFETCH(int, bits);
+    QFETCH(QList<int>, indices);
+
+    const QSize size(8, 4);
+    QByteArray pixels;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            pixels += char(indices[QuadrantOf(x, y, size.width(), size.height())]);
+    }
+    QImage image;
+    QCOMPARE(StatusCode(Read(Written(Gif(size, {}, false, bits, pixels)), {}, image)), 0);
+    CompareQuadrants(image, {Grey(0), Grey(85), Grey(170), Grey(255)}, 0);
+}
+
+void TestDecoding::memoryRunningOutFailsTheRead_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSize>("size");
+
+    // Each read allocates more than 100 MB at once, with a size its file gives.
+    QTest::newRow("BMP held whole at 6000 x 6000")
+        << Written(BmpHeader(BmpKind::Rle8, QSize(6000, 6000), 2) + QByteArray("\0\1", 2)) << QSize(6000, 6000);
+    QTest::newRow("GIF with an interlaced frame of 11000 x 11000")
+        << Written(Gif(QSize(11000, 11000), QByteArray(6, '\0'), true, 2, {})) << QSize(600, 600);
+    QTest::newRow("interlaced PNG of 6000 x 6000")
+        << Written(InterlacedPngHeader(QSize(6000, 6000))) << QSize(600, 600);
+    QTest::newRow("JPEG of 9000 x 9000, a scan per component")
+        << Written(GreyJpeg(QSize(9000, 9000), true, false)) << QSize(600, 600);
+}
+
+// Run again with IMBRIVO_LIMITED_READ set to "WIDTHxHEIGHT PATH", the test program reads that one
+// picture with 64 MB of address space to spare, prints the status of the read and ends.
+void TestDecoding::initMain()
+{
+    const QByteArray read = qgetenv("IMBRIVO_LIMITED_READ");
+    if (read.isEmpty())
+        return;
+    const qsizetype space = read.indexOf(' ');
+    const QList<QByteArray> sides = read.left(space).split('x');
+    const QSize size(sides.value(0).toInt(), sides.value(1).toInt());
+
+    QFile status("/proc/self/status");
+    qint64 kilobytes = 0;
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmSize:"))
+                kilobytes = line.mid(7).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    const rlim_t limit = rlim_t(kilobytes + 64 * 1024) * 1024;
+    const rlimit lowered{limit, limit};
+    if (kilobytes == 0 || setrlimit(RLIMIT_AS, &lowered) != 0) {
+        std::puts("no limit");
+        std::exit(1);
+    }
+    QImage pixels;
+    std::printf("status %d\n", StatusCode(Read(QString::fromLocal8Bit(read.mid(space + 1)), size, pixels)));
+    std::exit(0);
+}
+
+// An allocation that fails is a read that fails, with the status "out of memory", never a crash.
+void TestDecoding::memoryRunningOutFailsTheRead()
+{
+#ifdef IMBRIVO_ADDRESS_SANITIZER
+    QSKIP("AddressSanitizer reserves more address space than the limit leaves");
+#endif
+    QFETCH(QString, file);
+    QFETCH(QSize, size);
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("IMBRIVO_LIMITED_READ", QString("%1x%2 %3").arg(size.width()).arg(size.height()).arg(file));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray("status 7"));
 }
 
 void TestDecoding::sizeRuleWorksOnTheUprightSize()
@@ -344,12 +793,17 @@ void TestDecoding::crashersReadWithoutCrashing()
 void TestDecoding::wholePictureReadsShareOneBudget_data()
 {
     QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("overlay"); // read through the cache of borders and watermarks
     QTest::addColumn<bool>("heldWhole");
-    QTest::newRow("progressive JPEG") << "progressive.jpg" << true;
-    QTest::newRow("interlaced PNG") << "interlaced.png" << true;
-    QTest::newRow("interlaced GIF") << "interlaced.gif" << true;
-    QTest::newRow("baseline JPEG") << "gray.jpg" << false;
-    QTest::newRow("plain PNG") << "paletted.png" << false;
+    QTest::newRow("progressive JPEG") << Fixtures + "/progressive.jpg" << false << true;
+    QTest::newRow("JPEG with a scan per component") << Written(GreyJpeg(QSize(64, 48), true)) << false << true;
+    QTest::newRow("interlaced PNG") << Fixtures + "/interlaced.png" << false << true;
+    QTest::newRow("interlaced GIF") << Fixtures + "/interlaced.gif" << false << true;
+    QTest::newRow("baseline JPEG") << Fixtures + "/gray.jpg" << false << false;
+    QTest::newRow("JPEG with one scan") << Written(GreyJpeg(QSize(64, 48), false)) << false << false;
+    QTest::newRow("plain PNG") << Fixtures + "/paletted.png" << false << false;
+    QTest::newRow("plain PNG as an overlay") << Fixtures + "/paletted.png" << true << true;
+    QTest::newRow("progressive JPEG as an overlay") << Fixtures + "/progressive.jpg" << true << true;
 }
 
 // Pictures read whole on every core at once would multiply the biggest of
@@ -357,12 +811,12 @@ void TestDecoding::wholePictureReadsShareOneBudget_data()
 void TestDecoding::wholePictureReadsShareOneBudget()
 {
     QFETCH(QString, file);
+    QFETCH(bool, overlay);
     QFETCH(bool, heldWhole);
     std::optional<WholePictureMemory> othersHold(std::in_place, WholePictureMemory::Budget);
-    const QString path = Fixtures + "/" + file;
-    QFuture<GraphicsStatus> read = QtConcurrent::run([path] {
+    QFuture<GraphicsStatus> read = QtConcurrent::run([file, overlay] {
         QImage pixels;
-        return Read(path, {}, pixels);
+        return overlay ? PictureCache().Read(file).status : Read(file, {}, pixels);
     });
     if (heldWhole) {
         QTest::qWait(300);
@@ -372,6 +826,17 @@ void TestDecoding::wholePictureReadsShareOneBudget()
         QTRY_VERIFY_WITH_TIMEOUT(read.isFinished(), 20000);
     }
     QCOMPARE(read.result(), GraphicsStatus::Ok);
+}
+
+// A border read whole holds its bitmap, and its decoder more inside that: a thread
+// holding part of the budget takes more without waiting, even past the budget.
+void TestDecoding::holdsNestWithinAThread()
+{
+    QFuture<void> nested = QtConcurrent::run([] {
+        const WholePictureMemory outer(WholePictureMemory::Budget);
+        const WholePictureMemory inner(1);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(nested.isFinished(), 20000);
 }
 
 QTEST_MAIN(TestDecoding)

@@ -33,6 +33,16 @@ bool ReadExactly(std::FILE *file, void *buffer, std::size_t size)
     return std::fread(buffer, 1, size, file) == size;
 }
 
+// The length of the file in bytes, or -1 when it cannot tell; the file is read on from where it was.
+qint64 FileSize(std::FILE *file)
+{
+    const long at = std::ftell(file);
+    if (at < 0 || std::fseek(file, 0, SEEK_END) != 0)
+        return -1;
+    const long size = std::ftell(file);
+    return std::fseek(file, at, SEEK_SET) == 0 ? qint64(size) : -1;
+}
+
 // Bytes of an RLE stream, read ahead in blocks.
 class ByteStream
 {
@@ -219,26 +229,34 @@ quint32 BmpDecoder::PaletteColor(unsigned index) const
 
 GraphicsStatus BmpDecoder::Decode(PixelRows &rows)
 {
-    if (width_ <= 0 || std::fseek(file_.get(), pixelStart_, SEEK_SET) != 0)
+    if (width_ <= 0)
+        return GraphicsStatus::CorruptPicture;
+    const bool runLengths = compression_ == Rle8 || compression_ == Rle4;
+    // Rows without their padding: the file may end right after the last row's pixels.
+    const qint64 rowBytes = (qint64(width_) * bitsPerPixel_ + 7) / 8;
+    const qint64 stride = (qint64(width_) * bitsPerPixel_ + 31) / 32 * 4;
+    // A file too short for its pixels is refused before the bitmap is made; one whose size
+    // cannot be told fails where its pixels end. Run lengths take at least one code.
+    const qint64 needed = pixelStart_ + (runLengths ? 2 : stride * (height_ - 1) + rowBytes);
+    const qint64 size = FileSize(file_.get());
+    if ((size >= 0 && size < needed) || std::fseek(file_.get(), pixelStart_, SEEK_SET) != 0)
         return GraphicsStatus::CorruptPicture;
     const GraphicsStatus begun = rows.Begin(QSize(width_, height_), RowFormat::Argb32, profile_, !topDown_);
     if (begun != GraphicsStatus::Ok)
         return begun;
-    return compression_ == Rle8 || compression_ == Rle4 ? DecodeRunLengths(rows) : DecodeUncompressed(rows);
+    return runLengths ? DecodeRunLengths(rows) : DecodeUncompressed(rows, std::size_t(rowBytes), std::size_t(stride));
 }
 
-GraphicsStatus BmpDecoder::DecodeUncompressed(PixelRows &rows)
+GraphicsStatus BmpDecoder::DecodeUncompressed(PixelRows &rows, std::size_t rowBytes, std::size_t stride)
 {
-    const std::size_t stride = (std::size_t(width_) * std::size_t(bitsPerPixel_) + 31) / 32 * 4;
     std::vector<uchar> bytes(stride, 0);
     std::vector<quint32> line(std::size_t(width_), 0u);
     const bool alpha = channels_[3].mask != 0;
     for (int y = 0; y < height_; ++y) {
-        const std::size_t read = std::fread(bytes.data(), 1, stride, file_.get());
-        std::fill(bytes.begin() + std::ptrdiff_t(read), bytes.end(), uchar(0));
-        // Pixels past the end of the file are transparent.
-        const int defined = int(std::min<std::size_t>(std::size_t(width_), read * 8 / std::size_t(bitsPerPixel_)));
-        for (int x = 0; x < defined; ++x) {
+        // The last row may lack its padding; a row that lacks pixels is a file cut short.
+        if (std::fread(bytes.data(), 1, stride, file_.get()) < rowBytes)
+            return GraphicsStatus::CorruptPicture;
+        for (int x = 0; x < width_; ++x) {
             quint32 pixel = 0;
             switch (bitsPerPixel_) {
             case 1:
@@ -269,7 +287,6 @@ GraphicsStatus BmpDecoder::DecodeUncompressed(PixelRows &rows)
             }
             line[std::size_t(x)] = pixel;
         }
-        std::fill(line.begin() + defined, line.end(), 0u);
         rows.AddRow(line.data());
     }
     return GraphicsStatus::Ok;
@@ -296,8 +313,12 @@ GraphicsStatus BmpDecoder::DecodeRunLengths(PixelRows &rows)
     ByteStream stream(file_.get());
     uchar count = 0;
     uchar value = 0;
-    // Pixels no code reaches (skipped by a delta or an early end) stay transparent.
-    while (y < height_ && stream.Next(count) && stream.Next(value)) {
+    // Pixels no code reaches (skipped by a delta or by an early end of the bitmap) stay
+    // transparent. Data that ends before the last row has ended is a file cut short;
+    // after it, the end-of-bitmap code may be missing.
+    while (y < height_) {
+        if (!stream.Next(count) || !stream.Next(value))
+            return GraphicsStatus::CorruptPicture;
         if (count > 0) {
             for (int i = 0; i < count; ++i)
                 put(four ? (i % 2 ? value & 0x0F : value >> 4) : value);
@@ -312,18 +333,16 @@ GraphicsStatus BmpDecoder::DecodeRunLengths(PixelRows &rows)
             uchar dx = 0;
             uchar dy = 0;
             if (!stream.Next(dx) || !stream.Next(dy))
-                break;
+                return GraphicsStatus::CorruptPicture;
             x = std::min(x + dx, width_);
             for (int i = 0; i < dy && y < height_; ++i)
                 nextRow();
         } else { // a literal run of value pixels, padded to a 16-bit boundary
             const int bytes = four ? (value + 1) / 2 : value;
-            bool complete = true;
-            for (int i = 0; i < bytes && complete; ++i) {
+            for (int i = 0; i < bytes; ++i) {
                 uchar byte = 0;
-                complete = stream.Next(byte);
-                if (!complete)
-                    break;
+                if (!stream.Next(byte))
+                    return GraphicsStatus::CorruptPicture;
                 if (four) {
                     put(byte >> 4);
                     if (2 * i + 1 < value)
@@ -333,8 +352,8 @@ GraphicsStatus BmpDecoder::DecodeRunLengths(PixelRows &rows)
                 }
             }
             uchar padding = 0;
-            if (!complete || (bytes % 2 && !stream.Next(padding)))
-                break;
+            if (bytes % 2 && !stream.Next(padding))
+                return GraphicsStatus::CorruptPicture;
         }
     }
     while (y < height_)

@@ -10,9 +10,9 @@
 // BMP, read by our own code: every header size (OS/2 12, 16 to 64; Windows
 // 40, 52, 56, 108, 124 and odd sizes with a 40-byte core), top-down and
 // bottom-up, 1 to 32 bits, bit fields of any layout, RLE4 and RLE8 with
-// deltas, short palettes. Pixels the file leaves undefined (skipped by RLE,
-// past its end) are transparent; a file that ends before its header or
-// palette is corrupt.
+// deltas, short palettes. Pixels that run lengths skip are transparent; a
+// file that ends before its last row's pixels is corrupt, one short only of
+// that row's padding or of the end-of-bitmap code is whole.
 class BmpDecoder : public PictureDecoder
 {
 public:
@@ -35,7 +35,7 @@ private:
     };
 
     bool ReadHeaderBytes(long &paletteStart);
-    GraphicsStatus DecodeUncompressed(PixelRows &rows);
+    GraphicsStatus DecodeUncompressed(PixelRows &rows, std::size_t rowBytes, std::size_t stride);
     GraphicsStatus DecodeRunLengths(PixelRows &rows);
     quint32 PaletteColor(unsigned index) const;
 

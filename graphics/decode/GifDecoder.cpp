@@ -13,7 +13,16 @@
 namespace {
 int ReadFromFile(GifFileType *gif, GifByteType *buffer, int size)
 {
-    return int(std::fread(buffer, 1, std::size_t(size), static_cast<std::FILE *>(gif->UserData)));
+    auto *input = static_cast<GifDecoder::Input *>(gif->UserData);
+    const std::size_t read = std::fread(buffer, 1, std::size_t(size), input->file);
+    if (read > 0)
+        input->last = buffer[read - 1];
+    return int(read);
+}
+
+GraphicsStatus StatusOf(int error)
+{
+    return error == D_GIF_ERR_NOT_ENOUGH_MEM ? GraphicsStatus::OutOfMemory : GraphicsStatus::CorruptPicture;
 }
 
 // The transparent colour a graphic control extension gives the next image, or -1.
@@ -40,7 +49,7 @@ std::vector<int> InterlacedRowOrder(int height)
 }
 }
 
-GifDecoder::GifDecoder(FilePointer file) : file_(std::move(file)) {}
+GifDecoder::GifDecoder(FilePointer file) : file_(std::move(file)), input_{file_.get()} {}
 
 GifDecoder::~GifDecoder()
 {
@@ -51,11 +60,16 @@ GifDecoder::~GifDecoder()
 GraphicsStatus GifDecoder::ReadHeader(PictureHeader &header)
 {
     int error = 0;
-    gif_ = DGifOpen(file_.get(), ReadFromFile, &error);
+    gif_ = DGifOpen(&input_, ReadFromFile, &error);
     if (!gif_)
-        return GraphicsStatus::CorruptPicture;
+        return StatusOf(error);
     header.stored = QSize(gif_->SWidth, gif_->SHeight);
     return GraphicsStatus::Ok;
+}
+
+GraphicsStatus GifDecoder::Failure() const
+{
+    return StatusOf(gif_->Error);
 }
 
 GraphicsStatus GifDecoder::Decode(PixelRows &rows)
@@ -67,19 +81,19 @@ GraphicsStatus GifDecoder::Decode(PixelRows &rows)
     for (;;) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif_, &record) == GIF_ERROR)
-            return GraphicsStatus::CorruptPicture;
+            return Failure();
         if (record == TERMINATE_RECORD_TYPE)
             return GraphicsStatus::CorruptPicture; // no image at all
         if (record == EXTENSION_RECORD_TYPE) {
             int code = 0;
             GifByteType *extension = nullptr;
             if (DGifGetExtension(gif_, &code, &extension) == GIF_ERROR)
-                return GraphicsStatus::CorruptPicture;
+                return Failure();
             if (code == GRAPHICS_EXT_FUNC_CODE)
                 transparent = TransparentIndex(extension);
             while (extension) {
                 if (DGifGetExtensionNext(gif_, &extension) == GIF_ERROR)
-                    return GraphicsStatus::CorruptPicture;
+                    return Failure();
             }
             continue;
         }
@@ -87,17 +101,28 @@ GraphicsStatus GifDecoder::Decode(PixelRows &rows)
             break;
     }
     if (DGifGetImageDesc(gif_) == GIF_ERROR)
-        return GraphicsStatus::CorruptPicture;
+        return Failure();
+    // giflib reads the frame's descriptor, its colour table and lastly its LZW code size.
+    const int codeSize = input_.last;
 
     const GifImageDesc &frame = gif_->Image;
     const ColorMapObject *map = frame.ColorMap ? frame.ColorMap : gif_->SColorMap;
-    if (!map || frame.Width <= 0 || frame.Height <= 0)
+    if (frame.Width <= 0 || frame.Height <= 0)
         return GraphicsStatus::CorruptPicture;
     // Indices past the colour table are drawn black.
     std::vector<quint32> colors(256, 0xFF000000u);
-    for (int i = 0; i < std::min(map->ColorCount, 256); ++i) {
-        const GifColorType &c = map->Colors[i];
-        colors[std::size_t(i)] = 0xFF000000u | (quint32(c.Red) << 16) | (quint32(c.Green) << 8) | c.Blue;
+    if (map) {
+        for (int i = 0; i < std::min(map->ColorCount, 256); ++i) {
+            const GifColorType &c = map->Colors[i];
+            colors[std::size_t(i)] = 0xFF000000u | (quint32(c.Red) << 16) | (quint32(c.Green) << 8) | c.Blue;
+        }
+    } else {
+        // Indices are bytes: a code size past 8 counts as 8 bits; one of 0 as 1 bit.
+        const quint32 top = (1u << std::clamp(codeSize, 1, 8)) - 1;
+        for (quint32 i = 0; i <= top; ++i) {
+            const quint32 grey = i * 255 / top;
+            colors[i] = 0xFF000000u | (grey << 16) | (grey << 8) | grey;
+        }
     }
     if (transparent >= 0)
         colors[std::size_t(transparent)] = 0;
@@ -120,7 +145,7 @@ GraphicsStatus GifDecoder::Decode(PixelRows &rows)
         order = InterlacedRowOrder(int(frameHeight));
         for (int row : order) {
             if (DGifGetLine(gif_, indices.data() + frameWidth * row, int(frameWidth)) == GIF_ERROR)
-                return GraphicsStatus::CorruptPicture;
+                return Failure();
         }
     } else {
         indices.assign(std::size_t(frameWidth), 0);
@@ -138,7 +163,7 @@ GraphicsStatus GifDecoder::Decode(PixelRows &rows)
             if (frame.Interlace) {
                 source += frameWidth * frameRow;
             } else if (DGifGetLine(gif_, indices.data(), int(frameWidth)) == GIF_ERROR) {
-                return GraphicsStatus::CorruptPicture;
+                return Failure();
             }
             for (int x = 0; x < shownWidth; ++x)
                 line[std::size_t(left + x)] = colors[source[x]];
@@ -149,7 +174,7 @@ GraphicsStatus GifDecoder::Decode(PixelRows &rows)
     if (!frame.Interlace) {
         for (qint64 row = screen.height() - top; row < frameHeight; ++row) {
             if (DGifGetLine(gif_, indices.data(), int(frameWidth)) == GIF_ERROR)
-                return GraphicsStatus::CorruptPicture;
+                return Failure();
         }
     }
     return GraphicsStatus::Ok;

@@ -6,6 +6,7 @@
 #include "graphics/decode/WholePictureMemory.h"
 #include "graphics/PixelLimits.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +19,8 @@ namespace {
 // More scans than any encoder writes: a file with more only costs time.
 constexpr int MaxScans = 1000;
 
-// libjpeg keeps a progressive picture's coefficients whole; that much and no more may be allocated.
+// libjpeg keeps the coefficients of a picture stored in several scans whole; that much and no
+// more may be allocated.
 constexpr long MaxJpegMemory = 1024L * 1024 * 1024;
 
 struct Errors
@@ -53,6 +55,19 @@ void Warn(j_common_ptr info, int level)
 
 void Quiet(j_common_ptr) {}
 
+// Why libjpeg gave a read up: memory it could not have, a limit it keeps, or the data.
+GraphicsStatus FailureStatus(const jpeg_error_mgr &errors)
+{
+    switch (errors.msg_code) {
+    case JERR_OUT_OF_MEMORY:
+        return GraphicsStatus::OutOfMemory;
+    case JERR_NO_BACKING_STORE: // more than MaxJpegMemory asked for
+        return GraphicsStatus::PictureTooLarge;
+    default:
+        return GraphicsStatus::CorruptPicture;
+    }
+}
+
 void LimitScans(j_common_ptr info)
 {
     if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > MaxScans)
@@ -74,8 +89,8 @@ int ScaleNumerator(const QSize &stored, const QSize &wanted)
     return 8;
 }
 
-// The bytes libjpeg holds for a progressive picture's coefficients: every
-// component's blocks, in whole sampling units, 64 coefficients each.
+// The bytes libjpeg holds for the coefficients of a picture in several scans:
+// every component's blocks, in whole sampling units, 64 coefficients each.
 qint64 CoefficientBytes(j_decompress_ptr info)
 {
     qint64 bytes = 0;
@@ -102,6 +117,110 @@ bool HasDcValues(j_decompress_ptr info)
             return false;
     }
     return true;
+}
+
+// The bytes of the file from where libjpeg stopped: those its source holds, then the file's.
+class RestOfFile
+{
+public:
+    RestOfFile(const jpeg_source_mgr &source, std::FILE *file)
+        : at_(source.next_input_byte),
+          end_(at_ + source.bytes_in_buffer),
+          file_(file)
+    {}
+
+    bool Next(JOCTET &byte)
+    {
+        if (at_ == end_ && !Fill())
+            return false;
+        byte = *at_++;
+        return true;
+    }
+
+    // Moves to the next 0xFF byte.
+    bool FindMarkerByte()
+    {
+        for (;;) {
+            if (at_ == end_ && !Fill())
+                return false;
+            const void *found = std::memchr(at_, 0xFF, std::size_t(end_ - at_));
+            if (found) {
+                at_ = static_cast<const JOCTET *>(found);
+                return true;
+            }
+            at_ = end_;
+        }
+    }
+
+    bool Skip(std::size_t bytes)
+    {
+        while (bytes > 0) {
+            if (at_ == end_ && !Fill())
+                return false;
+            const std::size_t step = std::min(bytes, std::size_t(end_ - at_));
+            at_ += step;
+            bytes -= step;
+        }
+        return true;
+    }
+
+private:
+    bool Fill()
+    {
+        const std::size_t read = std::fread(buffer_, 1, sizeof buffer_, file_);
+        at_ = buffer_;
+        end_ = buffer_ + read;
+        return read > 0;
+    }
+
+    const JOCTET *at_;
+    const JOCTET *end_;
+    std::FILE *file_;
+    JOCTET buffer_[65536];
+};
+
+// Whether the file goes on to its end-of-image marker from where libjpeg
+// stopped reading: the markers left are skimmed, their segments skipped and
+// their entropy-coded data only searched for the next marker, not decoded.
+bool ReachesEnd(j_decompress_ptr info, std::FILE *file)
+{
+    if (jpeg_input_complete(info))
+        return true;
+    RestOfFile rest(*info->src, file);
+    // A marker libjpeg has read but not yet handled comes first.
+    int marker = info->unread_marker;
+    for (;;) {
+        if (marker == 0) {
+            JOCTET byte = 0;
+            if (!rest.FindMarkerByte() || !rest.Next(byte))
+                return false;
+            do {
+                if (!rest.Next(byte))
+                    return false;
+            } while (byte == 0xFF);
+            // A stuffed zero or a restart marker is part of the entropy-coded data.
+            if (byte == 0 || (byte >= JPEG_RST0 && byte <= JPEG_RST0 + 7))
+                continue;
+            marker = byte;
+        }
+        if (marker == JPEG_EOI)
+            return true;
+        // A second start of image, which libjpeg refuses too.
+        if (marker == 0xD8)
+            return false;
+        // Markers without a segment: restarts and TEM.
+        if (marker == 0x01 || (marker >= JPEG_RST0 && marker <= JPEG_RST0 + 7)) {
+            marker = 0;
+            continue;
+        }
+        JOCTET length[2];
+        if (!rest.Next(length[0]) || !rest.Next(length[1]))
+            return false;
+        const int bytes = (length[0] << 8) | length[1];
+        if (bytes < 2 || !rest.Skip(std::size_t(bytes - 2)))
+            return false;
+        marker = 0;
+    }
 }
 }
 
@@ -139,7 +258,7 @@ GraphicsStatus JpegDecoder::ReadHeader(PictureHeader &header)
     State &s = *state_;
     j_decompress_ptr info = &s.info;
     if (setjmp(s.errors.jump))
-        return GraphicsStatus::CorruptPicture;
+        return FailureStatus(s.errors.manager);
     jpeg_create_decompress(info);
     s.created = true;
     info->progress = &s.progress;
@@ -173,7 +292,7 @@ GraphicsStatus JpegDecoder::Decode(PixelRows &rows)
     if (!s.created)
         return GraphicsStatus::CorruptPicture;
     if (setjmp(s.errors.jump))
-        return GraphicsStatus::CorruptPicture;
+        return FailureStatus(s.errors.manager);
 
     const QSize stored(int(info->image_width), int(info->image_height));
     info->scale_num = unsigned(ScaleNumerator(stored, rows.Wanted()));
@@ -182,13 +301,16 @@ GraphicsStatus JpegDecoder::Decode(PixelRows &rows)
     const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
     info->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
     info->mem->max_memory_to_use = MaxJpegMemory;
-    // A progressive picture is held whole as coefficients before any row comes out.
-    if (info->progressive_mode && !IsBitmapSizeAllowed(stored.width(), stored.height()))
-        return GraphicsStatus::PictureTooLarge;
-    // At 1/8 a progressive picture is read only up to its DC values; the other scales read nearly all.
+    // A picture in several scans, progressive or a scan per component, is held whole as
+    // coefficients before any row comes out: libjpeg allocates them as decoding starts.
+    if (jpeg_has_multiple_scans(info)) {
+        const qint64 coefficients = CoefficientBytes(info);
+        if (!IsBitmapSizeAllowed(stored.width(), stored.height()) || coefficients > MaxJpegMemory)
+            return GraphicsStatus::PictureTooLarge;
+        s.coefficients.emplace(coefficients);
+    }
+    // At 1/8 a progressive picture is decoded only up to its DC values; the other scales decode nearly all.
     info->buffered_image = info->progressive_mode && info->scale_num == 1;
-    if (info->progressive_mode)
-        s.coefficients.emplace(CoefficientBytes(info));
 
     jpeg_start_decompress(info);
     if (info->buffered_image) {
@@ -200,6 +322,9 @@ GraphicsStatus JpegDecoder::Decode(PixelRows &rows)
                 break;
         }
         if (info->input_scan_number > MaxScans || (!HasDcValues(info) && !jpeg_input_complete(info)))
+            return GraphicsStatus::CorruptPicture;
+        // The scans not decoded must still be there: a file is whole or unreadable at every size.
+        if (s.errors.dataLost || !ReachesEnd(info, file_.get()))
             return GraphicsStatus::CorruptPicture;
         jpeg_start_output(info, info->input_scan_number);
     }
@@ -221,5 +346,8 @@ GraphicsStatus JpegDecoder::Decode(PixelRows &rows)
             return GraphicsStatus::CorruptPicture;
         rows.AddRow(row[0]);
     }
+    // Read on to the end-of-image marker; a file that ends before it loses its data (a warning).
+    if (!info->buffered_image)
+        jpeg_finish_decompress(info);
     return s.errors.dataLost ? GraphicsStatus::CorruptPicture : GraphicsStatus::Ok;
 }

@@ -3,8 +3,10 @@
 #include "graphics/decode/PictureDecoder.h"
 
 // JPEG through libjpeg-turbo: shrunk by the DCT while decoding, progressive
-// files read only as far as the scale needs, CMYK and embedded ICC profiles
-// honoured. Data that ends early or is lost is a corrupt picture.
+// files decoded only as far as the scale needs, CMYK and embedded ICC profiles
+// honoured. Data that is lost, or that ends before the end-of-image marker, is
+// a corrupt picture at every scale: the scans a small read leaves undecoded
+// are skimmed for that marker. Bytes after it are not read.
 class JpegDecoder : public PictureDecoder
 {
 public:

@@ -16,6 +16,11 @@ namespace {
 constexpr std::size_t MaxChunkBytes = 4 * 1024 * 1024;
 constexpr std::size_t MaxChunkCacheBytes = 8 * 1024 * 1024;
 
+GraphicsStatus StatusOf(int error)
+{
+    return error == SPNG_EMEM ? GraphicsStatus::OutOfMemory : GraphicsStatus::CorruptPicture;
+}
+
 ColorProfile ProfileOf(spng_ctx *context)
 {
     spng_iccp iccp{};
@@ -55,8 +60,8 @@ GraphicsStatus PngDecoder::ReadHeader(PictureHeader &header)
         spng_set_chunk_limits(context_, MaxChunkBytes, MaxChunkCacheBytes) != 0)
         return GraphicsStatus::CorruptPicture;
     spng_ihdr ihdr{};
-    if (spng_get_ihdr(context_, &ihdr) != 0)
-        return GraphicsStatus::CorruptPicture;
+    if (const int error = spng_get_ihdr(context_, &ihdr))
+        return StatusOf(error);
     header.stored = QSize(int(qMin<uint32_t>(ihdr.width, 0x7FFFFFFF)), int(qMin<uint32_t>(ihdr.height, 0x7FFFFFFF)));
     spng_exif exif{};
     if (spng_get_exif(context_, &exif) == 0)
@@ -87,8 +92,8 @@ GraphicsStatus PngDecoder::Decode(PixelRows &rows)
         } catch (const std::bad_alloc &) {
             return GraphicsStatus::OutOfMemory;
         }
-        if (spng_decode_image(context_, image.data(), image.size(), format, SPNG_DECODE_TRNS) != 0)
-            return GraphicsStatus::CorruptPicture;
+        if (const int error = spng_decode_image(context_, image.data(), image.size(), format, SPNG_DECODE_TRNS))
+            return StatusOf(error);
         const GraphicsStatus begun = rows.Begin(size, rowFormat, profile);
         if (begun != GraphicsStatus::Ok)
             return begun;
@@ -97,8 +102,8 @@ GraphicsStatus PngDecoder::Decode(PixelRows &rows)
         return GraphicsStatus::Ok;
     }
 
-    if (spng_decode_image(context_, nullptr, 0, format, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE) != 0)
-        return GraphicsStatus::CorruptPicture;
+    if (const int error = spng_decode_image(context_, nullptr, 0, format, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE))
+        return StatusOf(error);
     const GraphicsStatus begun = rows.Begin(size, rowFormat, profile);
     if (begun != GraphicsStatus::Ok)
         return begun;
@@ -107,7 +112,7 @@ GraphicsStatus PngDecoder::Decode(PixelRows &rows)
         const int result = spng_decode_row(context_, row.data(), row.size());
         // The last row ends the image data.
         if (result != 0 && !(result == SPNG_EOI && y == size.height() - 1))
-            return GraphicsStatus::CorruptPicture;
+            return StatusOf(result);
         rows.AddRow(row.data());
     }
     return GraphicsStatus::Ok;

@@ -2,12 +2,17 @@
 
 #include <QtGlobal>
 
+#include <thread>
+
 // Memory a decoder holds while it reads a picture whole before any row comes
-// out: a progressive JPEG's coefficients, an interlaced PNG or GIF. Pictures
-// are read on every core at once, so these holds share one budget across the
-// threads: a read waits until its bytes fit beside the others', and one bigger
-// than the whole budget waits to run alone. Reads that stream their rows take
-// nothing from it.
+// out: a progressive or multi-scan JPEG's coefficients, an interlaced PNG or
+// GIF, a border or watermark kept at its own size. Pictures are read on every
+// core at once, so these holds share one budget across the threads: a read
+// waits until its bytes fit beside the others', and one bigger than the whole
+// budget waits to run alone. A thread that holds part of the budget takes more
+// without waiting (a border's decoder holding its coefficients inside the
+// border's own hold): were it to wait, it could wait for a thread waiting for
+// it. Reads that stream their rows take nothing from it.
 class WholePictureMemory
 {
 public:
@@ -25,4 +30,5 @@ public:
 
 private:
     qint64 bytes_;
+    std::thread::id holder_;
 };
