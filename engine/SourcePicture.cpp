@@ -24,9 +24,7 @@ SourcePicture DecodeSourcePicture(Picture picture, const TargetSize &target, con
     }
     source.width = qint32(size.width);
     source.height = qint32(size.height);
-    // Checked between the header and the pixels; the decoders check again as they go.
-    source.status = cancelled && cancelled->load() ? GraphicsStatus::Cancelled
-                                                   : source.picture.Decode(QSize(source.width, source.height));
+    source.status = source.picture.Decode(QSize(source.width, source.height), cancelled);
     if (source.status != GraphicsStatus::Ok)
         source.failure = SourcePicture::Failure::Read;
     return source;

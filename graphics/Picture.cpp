@@ -10,9 +10,70 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <new>
 
 namespace {
+// A picture file as the decoders read it: through a reader that fails once the
+// decode it serves is cancelled, so that a decoder stops at its next read, as at
+// a cut file, whether it is in its rows or still in a progressive file's scans.
+struct CancellableRead
+{
+    int fd;
+    const std::atomic<bool> *cancelled = nullptr;
+};
+
+ssize_t ReadFile(void *cookie, char *buffer, size_t size)
+{
+    auto *read = static_cast<CancellableRead *>(cookie);
+    if (read->cancelled && read->cancelled->load()) {
+        errno = ECANCELED;
+        return -1;
+    }
+    ssize_t got;
+    do {
+        got = ::read(read->fd, buffer, size);
+    } while (got < 0 && errno == EINTR);
+    return got;
+}
+
+int SeekFile(void *cookie, off64_t *offset, int whence)
+{
+    const off_t position = ::lseek(static_cast<CancellableRead *>(cookie)->fd, *offset, whence);
+    if (position < 0)
+        return -1;
+    *offset = position;
+    return 0;
+}
+
+int CloseFile(void *cookie)
+{
+    auto *read = static_cast<CancellableRead *>(cookie);
+    const int closed = ::close(read->fd);
+    delete read;
+    return closed;
+}
+
+// Opens path for reading through CancellableRead; cancelled is where its flag goes.
+FilePointer OpenCancellable(const QByteArray &path, const std::atomic<bool> **&cancelled)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    auto *read = new CancellableRead{fd};
+    FilePointer file(fopencookie(read, "rb", cookie_io_functions_t{ReadFile, nullptr, SeekFile, CloseFile}));
+    if (!file) {
+        const int error = errno;
+        CloseFile(read);
+        errno = error;
+        return nullptr;
+    }
+    cancelled = &read->cancelled;
+    return file;
+}
+
 // The decoders allocate what the file's sizes ask for: an allocation that
 // fails ends that read, as a failure to read it, not the program.
 template <class Step>
@@ -43,7 +104,8 @@ Picture Picture::Load(const QString &path)
         picture.status_ = GraphicsStatus::CannotOpen;
         return picture;
     }
-    FilePointer file(std::fopen(QFile::encodeName(path).constData(), "rb"));
+    const std::atomic<bool> **cancelled = nullptr;
+    FilePointer file = OpenCancellable(QFile::encodeName(path), cancelled);
     if (!file) {
         picture.status_ = errno == ENOENT ? GraphicsStatus::FileNotFound : GraphicsStatus::CannotOpen;
         return picture;
@@ -70,13 +132,14 @@ Picture Picture::Load(const QString &path)
     }
 
     picture.decoder_ = std::move(decoder);
+    picture.cancelled_ = cancelled;
     picture.orientation_ = header.orientation;
     picture.size_ = UprightSize(header.stored, header.orientation);
     picture.status_ = GraphicsStatus::Ok;
     return picture;
 }
 
-GraphicsStatus Picture::Decode(const QSize &size)
+GraphicsStatus Picture::Decode(const QSize &size, const std::atomic<bool> *cancelled)
 {
     if (status_ != GraphicsStatus::Ok)
         return status_;
@@ -87,12 +150,16 @@ GraphicsStatus Picture::Decode(const QSize &size)
 
     // Decoded in the stored orientation, shrunk on the way where it shrinks; turned upright after.
     QImage image;
+    *cancelled_ = cancelled;
     GraphicsStatus status = UnlessMemoryFails([&] {
         PixelRows rows(SwapsSides(orientation_) ? size.transposed() : size);
         const GraphicsStatus decoded = decoder_->Decode(rows);
         return decoded == GraphicsStatus::Ok ? rows.Finish(image) : decoded;
     });
-    decoder_.reset();
+    decoder_.reset(); // and the file with it
+    cancelled_ = nullptr;
+    if (cancelled && cancelled->load())
+        status = GraphicsStatus::Cancelled;
     if (status != GraphicsStatus::Ok) {
         // A read that failed leaves the picture unreadable; a refused size is the caller's to change.
         if (status != GraphicsStatus::PictureTooLarge && status != GraphicsStatus::OutOfMemory)

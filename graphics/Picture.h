@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 class PictureDecoder;
@@ -30,8 +31,10 @@ public:
     int Height() const { return size_.height(); }
 
     // Decodes the whole picture scaled to size: area-averaged when it shrinks,
-    // premultiplied when it has transparency. A picture decodes once.
-    GraphicsStatus Decode(const QSize &size);
+    // premultiplied when it has transparency. A picture decodes once. Once
+    // cancelled turns true, the next read from the file fails and the decode
+    // stops there with the status Cancelled.
+    GraphicsStatus Decode(const QSize &size, const std::atomic<bool> *cancelled = nullptr);
     // Decodes at the natural size, for a picture kept whole (a border, a
     // watermark): while it decodes, its bitmap counts against the budget of
     // the reads that hold a picture whole.
@@ -46,6 +49,8 @@ private:
     Picture();
 
     std::unique_ptr<PictureDecoder> decoder_;
+    // Where the file's reads look for the flag of the decode they serve; owned by the file.
+    const std::atomic<bool> **cancelled_ = nullptr;
     GraphicsStatus status_;
     QSize size_;
     int orientation_ = 1;

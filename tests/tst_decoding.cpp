@@ -322,6 +322,9 @@ public:
     static void initMain();
 
 private slots:
+    void cancelledReadStops_data();
+    void cancelledReadStops();
+    void cancelledReadReadsNoFurther();
     void decodesEveryVariant_data();
     void decodesEveryVariant();
     void shrinksWhileReading_data();
@@ -837,6 +840,74 @@ void TestDecoding::holdsNestWithinAThread()
         const WholePictureMemory inner(1);
     });
     QTRY_VERIFY_WITH_TIMEOUT(nested.isFinished(), 20000);
+}
+
+// clang-format off
+void TestDecoding::cancelledReadStops_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("progressive JPEG") << Fixtures + "/progressive.jpg";
+    QTest::newRow("interlaced PNG") << Fixtures + "/interlaced.png";
+    QTest::newRow("interlaced GIF") << Fixtures + "/interlaced.gif";
+    QTest::newRow("BMP") << Fixtures + "/rgb24.bmp";
+}
+// clang-format on
+
+// A batch that stops cancels its reads: the file's next read fails, and the
+// decode ends there with its own status, not as a broken picture.
+void TestDecoding::cancelledReadStops()
+{
+    QFETCH(QString, path);
+    Picture picture = Picture::Load(path);
+    QCOMPARE(picture.Status(), GraphicsStatus::Ok);
+    const std::atomic<bool> cancelled = true;
+    QCOMPARE(picture.Decode(QSize(picture.Width(), picture.Height()), &cancelled), GraphicsStatus::Cancelled);
+    QVERIFY(picture.Pixels().isNull());
+
+    const std::atomic<bool> wanted = false;
+    Picture again = Picture::Load(path);
+    QCOMPARE(again.Decode(QSize(again.Width(), again.Height()), &wanted), GraphicsStatus::Ok);
+}
+
+namespace {
+// The bytes this process has read from files so far.
+qint64 BytesRead()
+{
+    QFile io("/proc/self/io");
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+}
+
+void TestDecoding::cancelledReadReadsNoFurther()
+{
+    QTemporaryDir dir;
+    // Noise does not compress: the file is far bigger than what a read buffers.
+    QImage noise(1200, 900, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, random.generate());
+    }
+    const QString path = dir.filePath("noise.png");
+    QVERIFY(noise.save(path));
+    const qint64 size = QFileInfo(path).size();
+
+    Picture picture = Picture::Load(path);
+    const std::atomic<bool> cancelled = true;
+    const qint64 before = BytesRead();
+    QCOMPARE(picture.Decode(QSize(600, 450), &cancelled), GraphicsStatus::Cancelled);
+    QVERIFY2(BytesRead() - before < size / 10, qPrintable(QString::number(BytesRead() - before)));
+
+    Picture whole = Picture::Load(path);
+    const qint64 start = BytesRead();
+    QCOMPARE(whole.Decode(QSize(600, 450)), GraphicsStatus::Ok);
+    QVERIFY(BytesRead() - start > size / 2);
 }
 
 QTEST_MAIN(TestDecoding)
