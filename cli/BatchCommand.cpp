@@ -108,7 +108,8 @@ int RunBatchCommand(const CommandLine &command, const SourceList &list, JsonRepo
     QStringList reasons;
     const QList<BatchEntry> entries = NameOutputs(command, sources, shard, reasons);
     const int count = int(entries.size());
-    bool reportFailed = !report.Write(ReportHeader(command, list, shard, threads));
+    // Built only for a report: the header hashes the font file, a few megabytes.
+    bool reportFailed = report.IsWanted() && !report.Write(ReportHeader(command, list, shard, threads));
 
     const bool progress = !command.quiet && isatty(STDERR_FILENO);
     int written = 0, failed = 0, skipped = 0, withErrors = 0, done = 0;
@@ -121,6 +122,16 @@ int RunBatchCommand(const CommandLine &command, const SourceList &list, JsonRepo
                     std::fprintf(stderr, "[%d/%d] %s\n", index + 1, count, qUtf8Printable(source));
             },
             [&](const BatchEntryOutcome &outcome) {
+                written += outcome.status == BatchEntryOutcome::Status::Written;
+                failed += outcome.status == BatchEntryOutcome::Status::Failed;
+                skipped += outcome.status == BatchEntryOutcome::Status::Skipped;
+                withErrors += !outcome.errorLines.isEmpty();
+                if (!command.quiet) {
+                    for (const QString &error : outcome.errorLines)
+                        std::fprintf(stderr, "imbrivo-batch: %s\n", qUtf8Printable(error));
+                }
+                if (!report.IsWanted())
+                    return CaughtStopSignal() == 0;
                 // Entries are numbered by their line in the manifest, whichever shard runs them.
                 const SourceEntry &source = sources[shard.first + outcome.index];
                 QJsonObject line{
@@ -137,14 +148,6 @@ int RunBatchCommand(const CommandLine &command, const SourceList &list, JsonRepo
                     line.insert(QStringLiteral("source_bytes"), EscapedBytes(source.bytes));
                 if (!reasons[outcome.index].isEmpty())
                     line.insert(QStringLiteral("reason"), reasons[outcome.index]);
-                written += outcome.status == BatchEntryOutcome::Status::Written;
-                failed += outcome.status == BatchEntryOutcome::Status::Failed;
-                skipped += outcome.status == BatchEntryOutcome::Status::Skipped;
-                withErrors += !outcome.errorLines.isEmpty();
-                if (!command.quiet) {
-                    for (const QString &error : outcome.errorLines)
-                        std::fprintf(stderr, "imbrivo-batch: %s\n", qUtf8Printable(error));
-                }
                 reportFailed = !report.Write(line);
                 return !reportFailed && CaughtStopSignal() == 0;
             });

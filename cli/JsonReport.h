@@ -13,6 +13,8 @@ public:
     // Opens path for writing ("-" is standard output); an empty path reports nothing.
     explicit JsonReport(const QString &path);
 
+    // Whether a report was asked for: without one, nothing need be built for it.
+    bool IsWanted() const { return !path_.isEmpty(); }
     // False when the report was asked for and could not be opened.
     bool IsOpen() const { return path_.isEmpty() || file_.isOpen(); }
     QString ErrorText() const { return file_.errorString(); }
