@@ -1,5 +1,6 @@
 #include "graphics/Picture.h"
 
+#include "graphics/DecodeLog.h"
 #include "graphics/decode/ExifOrientation.h"
 #include "graphics/decode/PictureDecoder.h"
 #include "graphics/decode/PixelRows.h"
@@ -85,6 +86,15 @@ GraphicsStatus UnlessMemoryFails(Step step)
         return GraphicsStatus::OutOfMemory;
     }
 }
+
+// A file a decoder took and failed on: the status the user sees says what, why says where.
+void LogFailure(const QString &path, GraphicsStatus status, const QString &why)
+{
+    if (why.isEmpty())
+        qCInfo(lcDecode, "%s: status %d", qUtf8Printable(path), StatusCode(status));
+    else
+        qCInfo(lcDecode, "%s: status %d: %s", qUtf8Printable(path), StatusCode(status), qUtf8Printable(why));
+}
 }
 
 Picture::Picture() : status_(GraphicsStatus::FileNotFound) {}
@@ -119,18 +129,25 @@ Picture Picture::Load(const QString &path)
     const GraphicsStatus read = UnlessMemoryFails([&] { return decoder->ReadHeader(header); });
     if (read != GraphicsStatus::Ok) {
         picture.status_ = read;
+        LogFailure(path, read, decoder->Failure());
         return picture;
     }
     if (header.stored.width() <= 0 || header.stored.height() <= 0) {
         picture.status_ = GraphicsStatus::CorruptPicture;
+        const QString why = QStringLiteral("a size of %1 x %2");
+        LogFailure(path, picture.status_, why.arg(header.stored.width()).arg(header.stored.height()));
         return picture;
     }
     // Nothing larger is read, even shrinking: a few bytes of header can claim any size.
     if (header.stored.width() > MaxBitmapSide || header.stored.height() > MaxBitmapSide) {
         picture.status_ = GraphicsStatus::PictureTooLarge;
+        const QString why = QStringLiteral("%1 x %2, more than %3 pixels a side");
+        LogFailure(path, picture.status_,
+                   why.arg(header.stored.width()).arg(header.stored.height()).arg(MaxBitmapSide));
         return picture;
     }
 
+    picture.path_ = path;
     picture.decoder_ = std::move(decoder);
     picture.cancelled_ = cancelled;
     picture.orientation_ = header.orientation;
@@ -156,10 +173,13 @@ GraphicsStatus Picture::Decode(const QSize &size, const std::atomic<bool> *cance
         const GraphicsStatus decoded = decoder_->Decode(rows);
         return decoded == GraphicsStatus::Ok ? rows.Finish(image) : decoded;
     });
-    decoder_.reset(); // and the file with it
-    cancelled_ = nullptr;
+    // A cancelled read fails at a file that is whole: nothing in it to diagnose.
     if (cancelled && cancelled->load())
         status = GraphicsStatus::Cancelled;
+    else if (status != GraphicsStatus::Ok)
+        LogFailure(path_, status, decoder_->Failure());
+    decoder_.reset(); // and the file with it
+    cancelled_ = nullptr;
     if (status != GraphicsStatus::Ok) {
         // A read that failed leaves the picture unreadable; a refused size is the caller's to change.
         if (status != GraphicsStatus::PictureTooLarge && status != GraphicsStatus::OutOfMemory)
@@ -171,8 +191,11 @@ GraphicsStatus Picture::Decode(const QSize &size, const std::atomic<bool> *cance
     // Enlarging, or shrinking in one direction only, is left to Qt's smooth scaling.
     if (image.size() != size)
         image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (image.isNull())
+    if (image.isNull()) {
+        LogFailure(path_, GraphicsStatus::OutOfMemory,
+                   QStringLiteral("no memory to scale it to %1 x %2").arg(size.width()).arg(size.height()));
         return GraphicsStatus::OutOfMemory;
+    }
     pixels_ = std::move(image);
     return GraphicsStatus::Ok;
 }

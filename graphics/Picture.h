@@ -48,6 +48,7 @@ public:
 private:
     Picture();
 
+    QString path_; // for the log of a decode that fails
     std::unique_ptr<PictureDecoder> decoder_;
     // Where the file's reads look for the flag of the decode they serve; owned by the file.
     const std::atomic<bool> **cancelled_ = nullptr;

@@ -4,6 +4,7 @@
 #include "graphics/Picture.h"
 
 #include <QDir>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentRun>
@@ -312,6 +313,37 @@ QByteArray InterlacedPngHeader(const QSize &size)
     header += QByteArray("\x08\x06\0\0\x01", 5);
     return "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", "\x78\x9C") + chunk("IEND", {});
 }
+
+// The lines logged in imbrivo.decode while it lives, under the logging rules given; the
+// message handler and the rules before it come back after.
+class DecodeLogLines
+{
+public:
+    explicit DecodeLogLines(const QString &rules)
+    {
+        lines.clear();
+        QLoggingCategory::setFilterRules(rules);
+        previous = qInstallMessageHandler(Collect);
+    }
+    ~DecodeLogLines()
+    {
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+
+    static inline QStringList lines;
+
+private:
+    static void Collect(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (qstrcmp(context.category, "imbrivo.decode") == 0)
+            lines << message;
+        else
+            previous(type, context, message);
+    }
+
+    static inline QtMessageHandler previous = nullptr;
+};
 }
 
 class TestDecoding : public QObject
@@ -331,6 +363,8 @@ private slots:
     void shrinksWhileReading();
     void refusesWhatItCannotRead_data();
     void refusesWhatItCannotRead();
+    void failuresAreLoggedWhenAsked_data();
+    void failuresAreLoggedWhenAsked();
     void cutBmpIsUnreadable_data();
     void cutBmpIsUnreadable();
     void jpegIsWholeOnlyUpToItsEndMarker_data();
@@ -545,6 +579,50 @@ void TestDecoding::refusesWhatItCannotRead()
     QImage pixels;
     QCOMPARE(StatusCode(Read(QDir(Decoding).filePath(file), size, pixels)), status);
     QVERIFY(pixels.isNull());
+}
+
+// clang-format off
+void TestDecoding::failuresAreLoggedWhenAsked_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("why"); // after the path and the status, 4 in each
+
+    QByteArray badChecksum = FixtureBytes("png-rgb8.png");
+    badChecksum[29] = char(~badChecksum[29]); // the first byte of the header chunk's CRC
+    // The libraries' own words, and ours for BMP.
+    QTest::newRow("JPEG cut in its header")
+        << Written(FixtureBytes("jpeg-baseline.jpg").left(100))
+        << "libjpeg-turbo: Premature end of JPEG file, then JPEG datastream contains no image";
+    QTest::newRow("JPEG cut in its scan")
+        << Decoding + "jpeg-truncated.jpg" << "libjpeg-turbo: Premature end of JPEG file";
+    QTest::newRow("PNG cut") << Decoding + "png-truncated.png" << "libspng: end of stream";
+    QTest::newRow("PNG with a wrong checksum") << Written(badChecksum) << "libspng: invalid chunk checksum";
+    QTest::newRow("GIF cut in its header")
+        << Written(FixtureBytes("gif-plain.gif").left(10)) << "giflib: No screen descriptor detected";
+    QTest::newRow("GIF cut") << Decoding + "gif-truncated.gif" << "giflib: Failed to read from given file";
+    QTest::newRow("BMP cut in its header")
+        << Decoding + "bmp-truncated-header.bmp" << "cut short in its 40-byte header";
+    QTest::newRow("BMP cut in its pixels")
+        << Decoding + "bmp-short-pixels.bmp" << "pixel data cut short: the file has 102 bytes, its pixels need 150";
+}
+// clang-format on
+
+// A picture that does not read says why in imbrivo.decode, once, when that is turned on;
+// by default nothing is logged.
+void TestDecoding::failuresAreLoggedWhenAsked()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, why);
+
+    QImage pixels;
+    {
+        const DecodeLogLines byDefault{QString()};
+        QCOMPARE(StatusCode(Read(file, {}, pixels)), 4);
+        QCOMPARE(DecodeLogLines::lines, QStringList());
+    }
+    const DecodeLogLines asked(QStringLiteral("imbrivo.decode.info=true"));
+    QCOMPARE(StatusCode(Read(file, {}, pixels)), 4);
+    QCOMPARE(DecodeLogLines::lines, QStringList{file + ": status 4: " + why});
 }
 
 void TestDecoding::cutBmpIsUnreadable_data()

@@ -103,28 +103,29 @@ BmpDecoder::~BmpDecoder() = default;
 GraphicsStatus BmpDecoder::ReadHeader(PictureHeader &header)
 {
     long paletteStart = 0;
-    if (!ReadHeaderBytes(paletteStart))
-        return GraphicsStatus::CorruptPicture;
+    const GraphicsStatus read = ReadHeaderBytes(paletteStart);
+    if (read != GraphicsStatus::Ok)
+        return read;
     header.stored = QSize(width_, height_);
     return GraphicsStatus::Ok;
 }
 
-bool BmpDecoder::ReadHeaderBytes(long &paletteStart)
+GraphicsStatus BmpDecoder::ReadHeaderBytes(long &paletteStart)
 {
     std::FILE *file = file_.get();
     uchar fileHeader[14];
     uchar sizeBytes[4];
     if (!ReadExactly(file, fileHeader, sizeof fileHeader) || !ReadExactly(file, sizeBytes, sizeof sizeBytes))
-        return false;
+        return Corrupt(QStringLiteral("cut short in its file header"));
     const quint32 pixelOffset = U32(fileHeader + 10);
     const quint32 headerSize = U32(sizeBytes);
     if (headerSize < 12 || headerSize > MaxHeaderBytes)
-        return false;
+        return Corrupt(QStringLiteral("a header of %1 bytes, not 12 to %2").arg(headerSize).arg(MaxHeaderBytes));
     // The header, with room for the longest one's fields; what the file does not give reads as 0.
     std::vector<uchar> info(std::max<std::size_t>(headerSize, 124), 0);
     std::copy(sizeBytes, sizeBytes + 4, info.begin());
     if (!ReadExactly(file, info.data() + 4, headerSize - 4))
-        return false;
+        return Corrupt(QStringLiteral("cut short in its %1-byte header").arg(headerSize));
 
     const bool core = headerSize == 12;
     const bool os2 = headerSize < 40 || headerSize == 64;
@@ -138,7 +139,7 @@ bool BmpDecoder::ReadHeaderBytes(long &paletteStart)
         const qint32 width = S32(&info[4]);
         const qint32 height = S32(&info[8]);
         if (width <= 0 || height == 0 || height == std::numeric_limits<qint32>::min())
-            return false;
+            return Corrupt(QStringLiteral("a size of %1 x %2").arg(width).arg(height));
         width_ = width;
         topDown_ = height < 0;
         height_ = topDown_ ? -height : height;
@@ -147,20 +148,20 @@ bool BmpDecoder::ReadHeaderBytes(long &paletteStart)
         colorsUsed = headerSize >= 36 ? U32(&info[32]) : 0;
         // OS/2 numbers its compressions differently past RLE4: 3 is Huffman, 4 is RLE24.
         if (os2 && compression_ > Rle4)
-            return false;
+            return Corrupt(QStringLiteral("OS/2 compression %1").arg(compression_));
     }
     if (width_ <= 0 || height_ <= 0)
-        return false;
+        return Corrupt(QStringLiteral("a size of %1 x %2").arg(width_).arg(height_));
 
     const int depths[] = {1, 2, 4, 8, 16, 24, 32};
     if (std::find(std::begin(depths), std::end(depths), bitsPerPixel_) == std::end(depths))
-        return false;
+        return Corrupt(QStringLiteral("%1 bits a pixel").arg(bitsPerPixel_));
     const bool fields = compression_ == BitFields || compression_ == AlphaBitFields;
     const bool valid = compression_ == Rgb || (compression_ == Rle8 && bitsPerPixel_ == 8) ||
                        (compression_ == Rle4 && bitsPerPixel_ == 4) ||
                        (fields && (bitsPerPixel_ == 16 || bitsPerPixel_ == 32));
     if (!valid)
-        return false;
+        return Corrupt(QStringLiteral("compression %1 with %2 bits a pixel").arg(compression_).arg(bitsPerPixel_));
 
     long position = 14 + long(headerSize);
     if (fields) {
@@ -173,7 +174,7 @@ bool BmpDecoder::ReadHeaderBytes(long &paletteStart)
         for (int i = inHeader; i < needed; ++i) {
             uchar mask[4];
             if (!ReadExactly(file, mask, sizeof mask))
-                return false;
+                return Corrupt(QStringLiteral("cut short in its bit fields"));
             masks[i] = U32(mask);
             position += 4;
         }
@@ -199,7 +200,7 @@ bool BmpDecoder::ReadHeaderBytes(long &paletteStart)
             count = (pixelOffset - quint32(position)) / quint32(entry);
         std::vector<uchar> bytes(std::size_t(count) * std::size_t(entry));
         if (!ReadExactly(file, bytes.data(), bytes.size()))
-            return false;
+            return Corrupt(QStringLiteral("cut short in its palette of %1 colours").arg(count));
         palette_.resize(count);
         for (quint32 i = 0; i < count; ++i) {
             const uchar *p = &bytes[std::size_t(i) * std::size_t(entry)];
@@ -218,7 +219,7 @@ bool BmpDecoder::ReadHeaderBytes(long &paletteStart)
                 profile_ = ColorProfile::FromIcc(icc.data(), icc.size());
         }
     }
-    return true;
+    return GraphicsStatus::Ok;
 }
 
 quint32 BmpDecoder::PaletteColor(unsigned index) const
@@ -239,8 +240,11 @@ GraphicsStatus BmpDecoder::Decode(PixelRows &rows)
     // cannot be told fails where its pixels end. Run lengths take at least one code.
     const qint64 needed = pixelStart_ + (runLengths ? 2 : stride * (height_ - 1) + rowBytes);
     const qint64 size = FileSize(file_.get());
-    if ((size >= 0 && size < needed) || std::fseek(file_.get(), pixelStart_, SEEK_SET) != 0)
-        return GraphicsStatus::CorruptPicture;
+    if (size >= 0 && size < needed)
+        return Corrupt(
+            QStringLiteral("pixel data cut short: the file has %1 bytes, its pixels need %2").arg(size).arg(needed));
+    if (std::fseek(file_.get(), pixelStart_, SEEK_SET) != 0)
+        return Corrupt(QStringLiteral("no pixel data at byte %1").arg(pixelStart_));
     const GraphicsStatus begun = rows.Begin(QSize(width_, height_), RowFormat::Argb32, profile_, !topDown_);
     if (begun != GraphicsStatus::Ok)
         return begun;
@@ -255,7 +259,7 @@ GraphicsStatus BmpDecoder::DecodeUncompressed(PixelRows &rows, std::size_t rowBy
     for (int y = 0; y < height_; ++y) {
         // The last row may lack its padding; a row that lacks pixels is a file cut short.
         if (std::fread(bytes.data(), 1, stride, file_.get()) < rowBytes)
-            return GraphicsStatus::CorruptPicture;
+            return Corrupt(QStringLiteral("pixel data cut short: row %1 of %2").arg(y + 1).arg(height_));
         for (int x = 0; x < width_; ++x) {
             quint32 pixel = 0;
             switch (bitsPerPixel_) {
@@ -309,6 +313,9 @@ GraphicsStatus BmpDecoder::DecodeRunLengths(PixelRows &rows)
             line[std::size_t(x)] = PaletteColor(index);
         x = std::min(x + 1, width_);
     };
+    const auto cut = [&] {
+        return Corrupt(QStringLiteral("run-length data cut short: row %1 of %2").arg(y + 1).arg(height_));
+    };
 
     ByteStream stream(file_.get());
     uchar count = 0;
@@ -318,7 +325,7 @@ GraphicsStatus BmpDecoder::DecodeRunLengths(PixelRows &rows)
     // after it, the end-of-bitmap code may be missing.
     while (y < height_) {
         if (!stream.Next(count) || !stream.Next(value))
-            return GraphicsStatus::CorruptPicture;
+            return cut();
         if (count > 0) {
             for (int i = 0; i < count; ++i)
                 put(four ? (i % 2 ? value & 0x0F : value >> 4) : value);
@@ -333,7 +340,7 @@ GraphicsStatus BmpDecoder::DecodeRunLengths(PixelRows &rows)
             uchar dx = 0;
             uchar dy = 0;
             if (!stream.Next(dx) || !stream.Next(dy))
-                return GraphicsStatus::CorruptPicture;
+                return cut();
             x = std::min(x + dx, width_);
             for (int i = 0; i < dy && y < height_; ++i)
                 nextRow();
@@ -342,7 +349,7 @@ GraphicsStatus BmpDecoder::DecodeRunLengths(PixelRows &rows)
             for (int i = 0; i < bytes; ++i) {
                 uchar byte = 0;
                 if (!stream.Next(byte))
-                    return GraphicsStatus::CorruptPicture;
+                    return cut();
                 if (four) {
                     put(byte >> 4);
                     if (2 * i + 1 < value)
@@ -353,7 +360,7 @@ GraphicsStatus BmpDecoder::DecodeRunLengths(PixelRows &rows)
             }
             uchar padding = 0;
             if (bytes % 2 && !stream.Next(padding))
-                return GraphicsStatus::CorruptPicture;
+                return cut();
         }
     }
     while (y < height_)

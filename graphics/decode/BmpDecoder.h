@@ -34,7 +34,9 @@ private:
         uchar Level(quint32 pixel) const;
     };
 
-    bool ReadHeaderBytes(long &paletteStart);
+    // Every refusal is a corrupt picture; why says which.
+    GraphicsStatus Corrupt(const QString &why) { return Fail(GraphicsStatus::CorruptPicture, why); }
+    GraphicsStatus ReadHeaderBytes(long &paletteStart);
     GraphicsStatus DecodeUncompressed(PixelRows &rows, std::size_t rowBytes, std::size_t stride);
     GraphicsStatus DecodeRunLengths(PixelRows &rows);
     quint32 PaletteColor(unsigned index) const;

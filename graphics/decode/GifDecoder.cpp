@@ -20,11 +20,6 @@ int ReadFromFile(GifFileType *gif, GifByteType *buffer, int size)
     return int(read);
 }
 
-GraphicsStatus StatusOf(int error)
-{
-    return error == D_GIF_ERR_NOT_ENOUGH_MEM ? GraphicsStatus::OutOfMemory : GraphicsStatus::CorruptPicture;
-}
-
 // The transparent colour a graphic control extension gives the next image, or -1.
 int TransparentIndex(const GifByteType *extension)
 {
@@ -62,14 +57,19 @@ GraphicsStatus GifDecoder::ReadHeader(PictureHeader &header)
     int error = 0;
     gif_ = DGifOpen(&input_, ReadFromFile, &error);
     if (!gif_)
-        return StatusOf(error);
+        return LibraryFailure(error);
     header.stored = QSize(gif_->SWidth, gif_->SHeight);
     return GraphicsStatus::Ok;
 }
 
-GraphicsStatus GifDecoder::Failure() const
+GraphicsStatus GifDecoder::LibraryFailure(int error)
 {
-    return StatusOf(gif_->Error);
+    const GraphicsStatus status =
+        error == D_GIF_ERR_NOT_ENOUGH_MEM ? GraphicsStatus::OutOfMemory : GraphicsStatus::CorruptPicture;
+    // giflib has no message for a code it does not know.
+    const char *message = GifErrorString(error);
+    return Fail(status,
+                QStringLiteral("giflib: %1").arg(message ? QString::fromLatin1(message) : QString::number(error)));
 }
 
 GraphicsStatus GifDecoder::Decode(PixelRows &rows)
@@ -81,19 +81,19 @@ GraphicsStatus GifDecoder::Decode(PixelRows &rows)
     for (;;) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif_, &record) == GIF_ERROR)
-            return Failure();
+            return LibraryFailure(gif_->Error);
         if (record == TERMINATE_RECORD_TYPE)
-            return GraphicsStatus::CorruptPicture; // no image at all
+            return Fail(GraphicsStatus::CorruptPicture, QStringLiteral("no image before the end of the file"));
         if (record == EXTENSION_RECORD_TYPE) {
             int code = 0;
             GifByteType *extension = nullptr;
             if (DGifGetExtension(gif_, &code, &extension) == GIF_ERROR)
-                return Failure();
+                return LibraryFailure(gif_->Error);
             if (code == GRAPHICS_EXT_FUNC_CODE)
                 transparent = TransparentIndex(extension);
             while (extension) {
                 if (DGifGetExtensionNext(gif_, &extension) == GIF_ERROR)
-                    return Failure();
+                    return LibraryFailure(gif_->Error);
             }
             continue;
         }
@@ -101,14 +101,16 @@ GraphicsStatus GifDecoder::Decode(PixelRows &rows)
             break;
     }
     if (DGifGetImageDesc(gif_) == GIF_ERROR)
-        return Failure();
+        return LibraryFailure(gif_->Error);
     // giflib reads the frame's descriptor, its colour table and lastly its LZW code size.
     const int codeSize = input_.last;
 
     const GifImageDesc &frame = gif_->Image;
     const ColorMapObject *map = frame.ColorMap ? frame.ColorMap : gif_->SColorMap;
-    if (frame.Width <= 0 || frame.Height <= 0)
-        return GraphicsStatus::CorruptPicture;
+    if (frame.Width <= 0 || frame.Height <= 0) {
+        return Fail(GraphicsStatus::CorruptPicture,
+                    QStringLiteral("its first frame is %1 x %2").arg(frame.Width).arg(frame.Height));
+    }
     // Indices past the colour table are drawn black.
     std::vector<quint32> colors(256, 0xFF000000u);
     if (map) {
@@ -138,14 +140,18 @@ GraphicsStatus GifDecoder::Decode(PixelRows &rows)
     std::vector<int> order;
     std::optional<WholePictureMemory> held;
     if (frame.Interlace) {
-        if (!IsBitmapSizeAllowed(frameWidth, frameHeight))
-            return GraphicsStatus::PictureTooLarge;
+        if (!IsBitmapSizeAllowed(frameWidth, frameHeight)) {
+            return Fail(GraphicsStatus::PictureTooLarge,
+                        QStringLiteral("an interlaced frame of %1 x %2, too large to be held whole")
+                            .arg(frameWidth)
+                            .arg(frameHeight));
+        }
         held.emplace(frameWidth * frameHeight);
         indices.assign(std::size_t(frameWidth * frameHeight), 0);
         order = InterlacedRowOrder(int(frameHeight));
         for (int row : order) {
             if (DGifGetLine(gif_, indices.data() + frameWidth * row, int(frameWidth)) == GIF_ERROR)
-                return Failure();
+                return LibraryFailure(gif_->Error);
         }
     } else {
         indices.assign(std::size_t(frameWidth), 0);
@@ -163,7 +169,7 @@ GraphicsStatus GifDecoder::Decode(PixelRows &rows)
             if (frame.Interlace) {
                 source += frameWidth * frameRow;
             } else if (DGifGetLine(gif_, indices.data(), int(frameWidth)) == GIF_ERROR) {
-                return Failure();
+                return LibraryFailure(gif_->Error);
             }
             for (int x = 0; x < shownWidth; ++x)
                 line[std::size_t(left + x)] = colors[source[x]];
@@ -174,7 +180,7 @@ GraphicsStatus GifDecoder::Decode(PixelRows &rows)
     if (!frame.Interlace) {
         for (qint64 row = screen.height() - top; row < frameHeight; ++row) {
             if (DGifGetLine(gif_, indices.data(), int(frameWidth)) == GIF_ERROR)
-                return Failure();
+                return LibraryFailure(gif_->Error);
         }
     }
     return GraphicsStatus::Ok;

@@ -25,7 +25,8 @@ public:
     };
 
 private:
-    GraphicsStatus Failure() const;
+    // The status for giflib's error, its message kept as the reason.
+    GraphicsStatus LibraryFailure(int error);
 
     FilePointer file_;
     Input input_;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -28,10 +29,32 @@ struct Errors
     jpeg_error_mgr manager; // first, so that libjpeg's pointer to it is a pointer to Errors
     std::jmp_buf jump;
     bool dataLost;
+    // Why the read failed, in libjpeg's words: the first warning that lost data, then the error
+    // that ended the read; or the scan limit. Plain bytes: nothing that needs destroying lives
+    // across the jump.
+    char why[2 * JMSG_LENGTH_MAX + 32];
+
+    QString Why() const { return QString::fromLatin1(why); }
 };
 
-[[noreturn]] void Fail(j_common_ptr info)
+// Adds libjpeg's message for its latest warning or error to the reason. An error after lost
+// data is often only its consequence, as "no image" is in a file cut short: both are kept.
+void KeepMessage(j_common_ptr info)
 {
+    Errors &errors = *reinterpret_cast<Errors *>(info->err);
+    char message[JMSG_LENGTH_MAX];
+    (*info->err->format_message)(info, message);
+    if (errors.dataLost) {
+        const std::size_t kept = std::strlen(errors.why);
+        std::snprintf(errors.why + kept, sizeof errors.why - kept, ", then %s", message);
+    } else {
+        std::snprintf(errors.why, sizeof errors.why, "libjpeg-turbo: %s", message);
+    }
+}
+
+[[noreturn]] void ExitOnError(j_common_ptr info)
+{
+    KeepMessage(info);
     std::longjmp(reinterpret_cast<Errors *>(info->err)->jump, 1);
 }
 
@@ -45,9 +68,14 @@ void Warn(j_common_ptr info, int level)
     case JWRN_JPEG_EOF:
     case JWRN_HIT_MARKER:
     case JWRN_MUST_RESYNC:
-    case JWRN_HUFF_BAD_CODE:
-        reinterpret_cast<Errors *>(info->err)->dataLost = true;
+    case JWRN_HUFF_BAD_CODE: {
+        Errors &errors = *reinterpret_cast<Errors *>(info->err);
+        // The first loss is the cause; the losses after it follow from it.
+        if (!errors.dataLost)
+            KeepMessage(info);
+        errors.dataLost = true;
         break;
+    }
     default:
         break;
     }
@@ -68,10 +96,18 @@ GraphicsStatus FailureStatus(const jpeg_error_mgr &errors)
     }
 }
 
+void KeepScanLimit(Errors &errors)
+{
+    std::snprintf(errors.why, sizeof errors.why, "more than %d scans", MaxScans);
+}
+
 void LimitScans(j_common_ptr info)
 {
-    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > MaxScans)
-        Fail(info);
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= MaxScans)
+        return;
+    auto *errors = reinterpret_cast<Errors *>(info->err);
+    KeepScanLimit(*errors);
+    std::longjmp(errors->jump, 1);
 }
 
 // The smallest of 1/8, 1/4 and 1/2 that leaves at least twice the wanted
@@ -240,10 +276,11 @@ JpegDecoder::JpegDecoder(FilePointer file) : file_(std::move(file)), state_(std:
     std::memset(&state_->info, 0, sizeof state_->info);
     std::memset(&state_->progress, 0, sizeof state_->progress);
     state_->info.err = jpeg_std_error(&state_->errors.manager);
-    state_->errors.manager.error_exit = Fail;
+    state_->errors.manager.error_exit = ExitOnError;
     state_->errors.manager.emit_message = Warn;
     state_->errors.manager.output_message = Quiet;
     state_->errors.dataLost = false;
+    state_->errors.why[0] = '\0';
     state_->progress.progress_monitor = LimitScans;
 }
 
@@ -258,7 +295,7 @@ GraphicsStatus JpegDecoder::ReadHeader(PictureHeader &header)
     State &s = *state_;
     j_decompress_ptr info = &s.info;
     if (setjmp(s.errors.jump))
-        return FailureStatus(s.errors.manager);
+        return Fail(FailureStatus(s.errors.manager), s.errors.Why());
     jpeg_create_decompress(info);
     s.created = true;
     info->progress = &s.progress;
@@ -266,7 +303,7 @@ GraphicsStatus JpegDecoder::ReadHeader(PictureHeader &header)
     jpeg_save_markers(info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_save_markers(info, JPEG_APP0 + 2, 0xFFFF);
     if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK || s.errors.dataLost)
-        return GraphicsStatus::CorruptPicture;
+        return Fail(GraphicsStatus::CorruptPicture, s.errors.Why());
 
     header.stored = QSize(int(info->image_width), int(info->image_height));
     for (jpeg_saved_marker_ptr marker = info->marker_list; marker; marker = marker->next) {
@@ -292,7 +329,7 @@ GraphicsStatus JpegDecoder::Decode(PixelRows &rows)
     if (!s.created)
         return GraphicsStatus::CorruptPicture;
     if (setjmp(s.errors.jump))
-        return FailureStatus(s.errors.manager);
+        return Fail(FailureStatus(s.errors.manager), s.errors.Why());
 
     const QSize stored(int(info->image_width), int(info->image_height));
     info->scale_num = unsigned(ScaleNumerator(stored, rows.Wanted()));
@@ -305,8 +342,12 @@ GraphicsStatus JpegDecoder::Decode(PixelRows &rows)
     // coefficients before any row comes out: libjpeg allocates them as decoding starts.
     if (jpeg_has_multiple_scans(info)) {
         const qint64 coefficients = CoefficientBytes(info);
-        if (!IsBitmapSizeAllowed(stored.width(), stored.height()) || coefficients > MaxJpegMemory)
-            return GraphicsStatus::PictureTooLarge;
+        if (!IsBitmapSizeAllowed(stored.width(), stored.height()) || coefficients > MaxJpegMemory) {
+            return Fail(GraphicsStatus::PictureTooLarge,
+                        QStringLiteral("%1 x %2 in several scans, too large to be held whole")
+                            .arg(stored.width())
+                            .arg(stored.height()));
+        }
         s.coefficients.emplace(coefficients);
     }
     // At 1/8 a progressive picture is decoded only up to its DC values; the other scales decode nearly all.
@@ -321,15 +362,21 @@ GraphicsStatus JpegDecoder::Decode(PixelRows &rows)
             if (event == JPEG_SCAN_COMPLETED && HasDcValues(info))
                 break;
         }
-        if (info->input_scan_number > MaxScans || (!HasDcValues(info) && !jpeg_input_complete(info)))
-            return GraphicsStatus::CorruptPicture;
+        if (info->input_scan_number > MaxScans) {
+            KeepScanLimit(s.errors);
+            return Fail(GraphicsStatus::CorruptPicture, s.errors.Why());
+        }
+        if (s.errors.dataLost || (!HasDcValues(info) && !jpeg_input_complete(info)))
+            return Fail(GraphicsStatus::CorruptPicture, s.errors.Why());
         // The scans not decoded must still be there: a file is whole or unreadable at every size.
-        if (s.errors.dataLost || !ReachesEnd(info, file_.get()))
-            return GraphicsStatus::CorruptPicture;
+        if (!ReachesEnd(info, file_.get())) {
+            return Fail(GraphicsStatus::CorruptPicture,
+                        QStringLiteral("the scans left undecoded end before the end-of-image marker"));
+        }
         jpeg_start_output(info, info->input_scan_number);
     }
     if (s.errors.dataLost)
-        return GraphicsStatus::CorruptPicture;
+        return Fail(GraphicsStatus::CorruptPicture, s.errors.Why());
 
     // Adobe's programs store CMYK inverted and mark their files with an APP14 marker.
     const RowFormat format = !cmyk                    ? RowFormat::Argb32
@@ -343,11 +390,11 @@ GraphicsStatus JpegDecoder::Decode(PixelRows &rows)
                                                 info->output_width * JDIMENSION(info->output_components), 1);
     while (info->output_scanline < info->output_height) {
         if (jpeg_read_scanlines(info, row, 1) != 1)
-            return GraphicsStatus::CorruptPicture;
+            return Fail(GraphicsStatus::CorruptPicture, s.errors.Why());
         rows.AddRow(row[0]);
     }
     // Read on to the end-of-image marker; a file that ends before it loses its data (a warning).
     if (!info->buffered_image)
         jpeg_finish_decompress(info);
-    return s.errors.dataLost ? GraphicsStatus::CorruptPicture : GraphicsStatus::Ok;
+    return s.errors.dataLost ? Fail(GraphicsStatus::CorruptPicture, s.errors.Why()) : GraphicsStatus::Ok;
 }

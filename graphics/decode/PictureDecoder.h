@@ -3,6 +3,7 @@
 #include "graphics/GraphicsStatus.h"
 
 #include <QSize>
+#include <QString>
 
 #include <cstdio>
 #include <memory>
@@ -28,6 +29,22 @@ public:
     // Decodes the pixels into rows. A decoder that can shrink while it decodes
     // does so, down to no less than twice rows.Wanted().
     virtual GraphicsStatus Decode(PixelRows &rows) = 0;
+
+    // Why the last step failed, for diagnosing a file: the library's own message after
+    // its name, or the decoder's reason where it refused the file itself. Empty when the
+    // status says all there is.
+    const QString &Failure() const { return failure_; }
+
+protected:
+    // Keeps why for Failure; returns status, for the failing step to return.
+    GraphicsStatus Fail(GraphicsStatus status, const QString &why)
+    {
+        failure_ = why;
+        return status;
+    }
+
+private:
+    QString failure_;
 };
 
 struct FileCloser

@@ -21,6 +21,11 @@ GraphicsStatus StatusOf(int error)
     return error == SPNG_EMEM ? GraphicsStatus::OutOfMemory : GraphicsStatus::CorruptPicture;
 }
 
+QString LibspngSays(int error)
+{
+    return QStringLiteral("libspng: %1").arg(QString::fromLatin1(spng_strerror(error)));
+}
+
 ColorProfile ProfileOf(spng_ctx *context)
 {
     spng_iccp iccp{};
@@ -56,16 +61,23 @@ GraphicsStatus PngDecoder::ReadHeader(PictureHeader &header)
     context_ = spng_ctx_new(SPNG_CTX_IGNORE_ADLER32);
     if (!context_)
         return GraphicsStatus::OutOfMemory;
-    if (spng_set_png_file(context_, file_.get()) != 0 ||
-        spng_set_chunk_limits(context_, MaxChunkBytes, MaxChunkCacheBytes) != 0)
-        return GraphicsStatus::CorruptPicture;
+    int error = spng_set_png_file(context_, file_.get());
+    if (!error)
+        error = spng_set_chunk_limits(context_, MaxChunkBytes, MaxChunkCacheBytes);
     spng_ihdr ihdr{};
-    if (const int error = spng_get_ihdr(context_, &ihdr))
-        return StatusOf(error);
+    if (!error)
+        error = spng_get_ihdr(context_, &ihdr);
+    if (error)
+        return Fail(StatusOf(error), LibspngSays(error));
     header.stored = QSize(int(qMin<uint32_t>(ihdr.width, 0x7FFFFFFF)), int(qMin<uint32_t>(ihdr.height, 0x7FFFFFFF)));
     spng_exif exif{};
-    if (spng_get_exif(context_, &exif) == 0)
+    const int exifRead = spng_get_exif(context_, &exif);
+    if (exifRead == 0)
         header.orientation = ExifOrientation(reinterpret_cast<const unsigned char *>(exif.data), exif.length);
+    // Looking for EXIF, libspng reads every chunk before the image data; one it fails on leaves
+    // it refusing every later call, and the decode fails for that.
+    if (exifRead != 0 && exifRead != SPNG_ECHUNKAVAIL)
+        laterError_ = exifRead;
     return GraphicsStatus::Ok;
 }
 
@@ -73,7 +85,8 @@ GraphicsStatus PngDecoder::Decode(PixelRows &rows)
 {
     spng_ihdr ihdr{};
     if (!context_ || spng_get_ihdr(context_, &ihdr) != 0)
-        return GraphicsStatus::CorruptPicture;
+        return laterError_ ? Fail(GraphicsStatus::CorruptPicture, LibspngSays(laterError_))
+                           : GraphicsStatus::CorruptPicture;
     const QSize size(int(ihdr.width), int(ihdr.height));
     const bool deep = ihdr.bit_depth == 16;
     const int format = deep ? SPNG_FMT_RGBA16 : SPNG_FMT_RGBA8;
@@ -83,8 +96,11 @@ GraphicsStatus PngDecoder::Decode(PixelRows &rows)
 
     if (ihdr.interlace_method != SPNG_INTERLACE_NONE) {
         // Interlaced rows come pass by pass: the picture is held whole before it is handed on.
-        if (!IsBitmapSizeAllowed(size.width(), size.height()) || qint64(rowBytes) * size.height() > MaxBitmapPixels * 4)
-            return GraphicsStatus::PictureTooLarge;
+        if (!IsBitmapSizeAllowed(size.width(), size.height()) ||
+            qint64(rowBytes) * size.height() > MaxBitmapPixels * 4) {
+            const QString why = QStringLiteral("%1 x %2 interlaced, too large to be held whole");
+            return Fail(GraphicsStatus::PictureTooLarge, why.arg(size.width()).arg(size.height()));
+        }
         const WholePictureMemory held(qint64(rowBytes) * size.height());
         std::vector<unsigned char> image;
         try {
@@ -93,7 +109,7 @@ GraphicsStatus PngDecoder::Decode(PixelRows &rows)
             return GraphicsStatus::OutOfMemory;
         }
         if (const int error = spng_decode_image(context_, image.data(), image.size(), format, SPNG_DECODE_TRNS))
-            return StatusOf(error);
+            return Fail(StatusOf(error), LibspngSays(error));
         const GraphicsStatus begun = rows.Begin(size, rowFormat, profile);
         if (begun != GraphicsStatus::Ok)
             return begun;
@@ -103,7 +119,7 @@ GraphicsStatus PngDecoder::Decode(PixelRows &rows)
     }
 
     if (const int error = spng_decode_image(context_, nullptr, 0, format, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE))
-        return StatusOf(error);
+        return Fail(StatusOf(error), LibspngSays(error));
     const GraphicsStatus begun = rows.Begin(size, rowFormat, profile);
     if (begun != GraphicsStatus::Ok)
         return begun;
@@ -112,7 +128,7 @@ GraphicsStatus PngDecoder::Decode(PixelRows &rows)
         const int result = spng_decode_row(context_, row.data(), row.size());
         // The last row ends the image data.
         if (result != 0 && !(result == SPNG_EOI && y == size.height() - 1))
-            return StatusOf(result);
+            return Fail(StatusOf(result), LibspngSays(result));
         rows.AddRow(row.data());
     }
     return GraphicsStatus::Ok;

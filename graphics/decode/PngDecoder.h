@@ -19,4 +19,6 @@ public:
 private:
     FilePointer file_;
     spng_ctx *context_ = nullptr;
+    // An error after the header, met looking for EXIF: the decode fails with it.
+    int laterError_ = 0;
 };
