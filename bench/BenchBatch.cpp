@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the program's own batch (the start button's work) over a list of
 // pictures and prints the wall time and the peak memory. With --render-only
 // it composes the first picture again and again and prints the median time

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What hostile pictures cost, and how fast a stopped batch answers. Run by hand.
 #
 # 1. Peak memory of the batch (600 wide) on four valid 9000 x 9000 JPEGs with a scan

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times Imbrivo's batch against vipsthumbnail, ImageMagick and GraphicsMagick on
 # the same job and the same pictures: 600 pixels wide, proportional height,
 # JPEG quality 80, no border. The tools run interleaved, round after round,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the border pictures that ship in bk/. Each is stretched over the whole
 // composed picture, so it is drawn on a 4:3 sheet with a transparent middle.
 #include <QCoreApplication>

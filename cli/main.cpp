@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // imbrivo-batch: the start button's work from the command line, without a display.
 #include "cli/BatchCommand.h"
 #include "cli/CommandLine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Twips (1/1440 inch) per screen pixel, used wherever a size is kept in twips.

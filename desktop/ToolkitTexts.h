@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Loads the toolkit's own Chinese texts (standard buttons such as 确定, and

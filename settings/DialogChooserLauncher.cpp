@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/DialogChooserLauncher.h"
 
 #include "settings/ChooserDialog.h"

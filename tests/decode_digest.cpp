@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints, for each picture file named, a digest of its pixels decoded at its
 // natural size and at a third of it, or the status of the read. Used to show
 // that what a decoder produces depends on the file alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/WatermarkColors.h"
 #include "graphics/InterfaceFont.h"
 #include "joblist/JobListRules.h"

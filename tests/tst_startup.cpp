@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/MessageDialog.h"
 #include "engine/PositionList.h"
 #include "engine/ProgramFolders.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/DesktopWallpaper.h"
 #include "desktop/ProcessCommandRunner.h"
 #include "desktop/WallpaperRules.h"

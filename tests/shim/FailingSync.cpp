@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preloaded into a child process by the tests: every sync of a file fails with an
 // I/O error, as a network file system or a full disk reports a lost write.
 #include <cerrno>
