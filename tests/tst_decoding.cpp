@@ -668,6 +668,20 @@ void TestDecoding::cutBmpIsUnreadable_data()
         << Written(BmpHeader(BmpKind::Rle8, QSize(32767, 32767), 0)) << QSize(600, 600) << 4;
 }
 
+namespace {
+// Reads file at size: with status 0 its four quadrants are red, green, blue and white
+// (within tolerance), with any other status it gives that status and no pixels.
+void ExpectWholeOrUnreadable(const QString &file, const QSize &size, int status, int tolerance)
+{
+    QImage pixels;
+    QCOMPARE(StatusCode(Read(file, size, pixels)), status);
+    if (status == 0)
+        CompareQuadrants(pixels, {Red, Green, Blue, White}, tolerance);
+    else
+        QVERIFY(pixels.isNull());
+}
+}
+
 // A file is whole or unreadable, whatever the size it is read at.
 void TestDecoding::cutBmpIsUnreadable()
 {
@@ -675,12 +689,7 @@ void TestDecoding::cutBmpIsUnreadable()
     QFETCH(QSize, size);
     QFETCH(int, status);
 
-    QImage pixels;
-    QCOMPARE(StatusCode(Read(file, size, pixels)), status);
-    if (status == 0)
-        CompareQuadrants(pixels, {Red, Green, Blue, White}, 0);
-    else
-        QVERIFY(pixels.isNull());
+    ExpectWholeOrUnreadable(file, size, status, 0);
 }
 
 void TestDecoding::jpegIsWholeOnlyUpToItsEndMarker_data()
@@ -722,12 +731,7 @@ void TestDecoding::jpegIsWholeOnlyUpToItsEndMarker()
     QFETCH(QSize, size);
     QFETCH(int, status);
 
-    QImage pixels;
-    QCOMPARE(StatusCode(Read(file, size, pixels)), status);
-    if (status == 0)
-        CompareQuadrants(pixels, {Red, Green, Blue, White}, 12);
-    else
-        QVERIFY(pixels.isNull());
+    ExpectWholeOrUnreadable(file, size, status, 12);
 }
 
 void TestDecoding::gifWithoutColourTableIsGrey_data()
