@@ -164,6 +164,10 @@ for tool in imbrivo vipsthumbnail imagemagick graphicsmagick; do
         "$(echo "scale=2; $ours_memory / $m" | bc -l | sed 's/^\./0./')"
 done
 echo
+# The files' bytes at quality 80, from the last round: the same pictures, each tool's encoder.
+bytes() { du -sb "$work/out/$1" | awk '{ printf "%.0f KB", $1 / 1024 }'; }
+echo "Output bytes: imbrivo $(bytes imbrivo), vipsthumbnail $(bytes vipsthumbnail)," \
+    "imagemagick $(bytes imagemagick), graphicsmagick $(bytes graphicsmagick)"
 printf 'imbrivo-batch, the whole process: %.2f s, %s x the benchmark program; peak %.0f MB\n' "$(wall imbrivo-batch)" \
     "$(echo "scale=2; $(wall imbrivo-batch) / $ours_wall" | bc -l | sed 's/^\./0./')" \
     "$(echo "$(memory imbrivo-batch) / 1024" | bc -l)"
