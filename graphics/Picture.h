@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "graphics/decode/MetadataBlocks.h"
 #include "graphics/GraphicsStatus.h"
 
 #include <QImage>
@@ -41,6 +42,9 @@ public:
     // the reads that hold a picture whole.
     GraphicsStatus DecodeWhole();
     const QImage &Pixels() const { return pixels_; }
+    // The EXIF, XMP and Photoshop blocks the file's markers or chunks carry, as
+    // bytes; the window never writes them.
+    const SourceMetadata &Metadata() const { return metadata_; }
 
     // The picture at path stretched to size, for a small preview; a null image
     // when it cannot be read.
@@ -56,5 +60,6 @@ private:
     GraphicsStatus status_;
     QSize size_;
     int orientation_ = 1;
+    SourceMetadata metadata_;
     QImage pixels_;
 };
