@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 DurableFile::DurableFile(const QString &path)
@@ -56,8 +57,14 @@ bool DurableFile::Commit()
 {
     if (failed_ || fd_ < 0)
         return false;
+    // Set last, so that no write moves it, and before the sync, so that it lasts.
+    if (modified_) {
+        const timespec times[2] = {{0, UTIME_OMIT}, *modified_};
+        if (::futimens(fd_, times) != 0)
+            failed_ = true;
+    }
     // A network file system or a full disk may tell of a lost write only here.
-    const bool synced = ::fsync(fd_) == 0;
+    const bool synced = !failed_ && ::fsync(fd_) == 0;
     const bool closed = ::close(fd_) == 0;
     fd_ = -1;
     if (!synced || !closed || ::rename(temporary_.constData(), path_.constData()) != 0) {

@@ -4,6 +4,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <ctime>
+#include <optional>
+
 // A file that gets its name only once every byte of it is on the disk: written
 // under a temporary name beside it, synced and closed with each result checked,
 // then renamed over the name, and the folder synced. Until then an earlier file
@@ -25,6 +28,8 @@ public:
     bool Open();
     // Appends bytes; false, for good, once a write failed.
     bool Write(const char *data, qint64 size);
+    // The modification time the file gets at Commit, before it is synced and named.
+    void SetModificationTime(const timespec &time) { modified_ = time; }
     // Syncs, closes and renames the file to its name, then syncs the folder. False
     // when any step failed; the file then does not have its name, unless only the
     // folder's sync failed, after which the file is whole but its name may not last.
@@ -38,4 +43,5 @@ private:
     int fd_ = -1;
     bool failed_ = false;
     bool committed_ = false;
+    std::optional<timespec> modified_;
 };

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "graphics/decode/MetadataBlocks.h"
 #include "graphics/GraphicsStatus.h"
+
+#include <QList>
 
 class DurableFile;
 class QImage;
@@ -10,4 +13,7 @@ class QImage;
 // straight from its rows: 4:2:0 sampling, a JFIF header with the picture's
 // resolution, optimised Huffman tables. Takes Format_RGB32 and ARGB32 pictures
 // (the alpha channel is not written); others are converted a row at a time.
-GraphicsStatus WriteJpeg(const QImage &picture, int quality, DurableFile &file);
+// The segments (EXIF, XMP, IPTC) follow the JFIF header, in their order; the
+// window's files have none.
+GraphicsStatus WriteJpeg(const QImage &picture, int quality, DurableFile &file,
+                         const QList<JpegSegment> &segments = {});
