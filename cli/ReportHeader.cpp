@@ -7,6 +7,7 @@
 #include "engine/PositionList.h"
 #include "graphics/CanvasFont.h"
 #include "graphics/decode/DecoderVersions.h"
+#include "graphics/metadata/MetadataCopy.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -44,7 +45,7 @@ QString FileSha256(const QString &path)
 QJsonObject OutputSettings(const CommandLine &command)
 {
     const CompositionRequest &request = command.request;
-    return {
+    QJsonObject settings{
         {QStringLiteral("width"), request.width},
         {QStringLiteral("height"), request.height},
         {QStringLiteral("long_edge"), request.longEdge},
@@ -62,6 +63,12 @@ QJsonObject OutputSettings(const CommandLine &command)
         {QStringLiteral("digits"), command.digits},
         {QStringLiteral("quality"), command.quality},
     };
+    // Kept out when they change nothing, so that a run without them hashes as before.
+    if (command.metadata.keep != KeptMetadata::None) {
+        settings.insert(QStringLiteral("keep_metadata"), KeptMetadataName(command.metadata.keep));
+        settings.insert(QStringLiteral("strip_gps"), command.metadata.stripPlaces);
+    }
+    return settings;
 }
 }
 
@@ -94,12 +101,16 @@ QJsonObject ReportHeader(const CommandLine &command, const SourceList &sources, 
         {QStringLiteral("digits"), command.digits},
         {QStringLiteral("quality"), command.quality},
         {QStringLiteral("skip_existing"), command.skipExisting},
+        {QStringLiteral("keep_metadata"), KeptMetadataName(command.metadata.keep)},
+        {QStringLiteral("strip_gps"), command.metadata.stripPlaces},
+        {QStringLiteral("keep_dates"), command.keepDates},
         {QStringLiteral("recursive"), command.recursive},
         {QStringLiteral("files_from"), command.filesFrom},
         {QStringLiteral("threads"), threads},
         {QStringLiteral("memory_mb"), command.memoryMB},
     };
-    QJsonObject libraries{{QStringLiteral("Qt"), QString::fromLatin1(qVersion())}};
+    QJsonObject libraries{{QStringLiteral("Qt"), QString::fromLatin1(qVersion())},
+                          {QStringLiteral("Exiv2"), MetadataLibraryVersion()}};
     for (const auto &[name, version] : DecoderLibraryVersions())
         libraries.insert(name, version);
     const FontFile font = CanvasFontFile();
