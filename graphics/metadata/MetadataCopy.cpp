@@ -208,11 +208,24 @@ void CopyExif(const QByteArray &block, const MetadataChoice &choice, const QSize
                QStringLiteral("EXIF"));
 }
 
+// Exiv2 registers every namespace a packet brings, for good, and looks each one up
+// along a list: over a batch of pictures each with namespaces of its own, the copy
+// would slow down without end. They are forgotten once the packet is written.
+class ForgetNamespaces
+{
+public:
+    ForgetNamespaces() = default;
+    ~ForgetNamespaces() { Exiv2::XmpProperties::unregisterNs(); }
+    ForgetNamespaces(const ForgetNamespaces &) = delete;
+    ForgetNamespaces &operator=(const ForgetNamespaces &) = delete;
+};
+
 void CopyXmp(const QByteArray &block, const MetadataChoice &choice, const QSize &size, OutputMetadata &output)
 {
     std::string packet;
     try {
         const std::lock_guard<std::mutex> lock(xmpParser);
+        const ForgetNamespaces forget;
         Exiv2::XmpData xmp;
         if (Exiv2::XmpParser::decode(xmp, block.toStdString()) != 0) {
             output.warnings << QStringLiteral("XMP cannot be read");
