@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "graphics/metadata/MetadataCopy.h"
 
+#include <QRegularExpression>
+
 #include <exiv2/exiv2.hpp>
 
 #include <algorithm>
@@ -211,6 +213,37 @@ void CopyExif(const QByteArray &block, const MetadataChoice &choice, const QSize
 // Exiv2 registers every namespace a packet brings, for good, and looks each one up
 // along a list: over a batch of pictures each with namespaces of its own, the copy
 // would slow down without end. They are forgotten once the packet is written.
+//
+// The toolkit keeps them too, and gives a namespace whose prefix is taken the next
+// free one of prefix_1_, prefix_2_, ... tried in turn: its table cannot be cleared but
+// by starting it again, which it is once the namespaces it may have learnt since it
+// started pass this many (a photo's packet brings a handful, none new after the first).
+constexpr int MaxNewNamespaces = 2000;
+int newNamespaces = 0; // under xmpParser
+
+// The namespaces a packet declares that Exiv2 does not know already.
+int NewNamespacesIn(const QByteArray &packet)
+{
+    static const QRegularExpression declaration(QStringLiteral(R"(xmlns:[^=\s]*\s*=\s*["']([^"']*)["'])"));
+    int count = 0;
+    for (auto match = declaration.globalMatch(QString::fromUtf8(packet)); match.hasNext();) {
+        if (Exiv2::XmpProperties::prefix(match.next().captured(1).toStdString()).empty())
+            ++count;
+    }
+    return count;
+}
+
+void RestartXmpToolkitWhenFull(const QByteArray &packet)
+{
+    const int learnt = NewNamespacesIn(packet);
+    newNamespaces += learnt;
+    if (newNamespaces <= MaxNewNamespaces)
+        return;
+    Exiv2::XmpParser::terminate();
+    Exiv2::XmpParser::initialize(LockXmpToolkit, &xmpToolkit);
+    newNamespaces = learnt;
+}
+
 class ForgetNamespaces
 {
 public:
@@ -225,6 +258,7 @@ void CopyXmp(const QByteArray &block, const MetadataChoice &choice, const QSize 
     std::string packet;
     try {
         const std::lock_guard<std::mutex> lock(xmpParser);
+        RestartXmpToolkitWhenFull(block);
         const ForgetNamespaces forget;
         Exiv2::XmpData xmp;
         if (Exiv2::XmpParser::decode(xmp, block.toStdString()) != 0) {
