@@ -302,6 +302,8 @@ private slots:
     void everyModeAndSource_data();
     void everyModeAndSource();
     void orientationSixComesOutUpright();
+    void bytesWrittenByHand_data();
+    void bytesWrittenByHand();
     void tooLargeOrUnreadableIsAWarning_data();
     void tooLargeOrUnreadableIsAWarning();
     void withoutTheOptionsTheBytesAreTheWindows();
@@ -495,6 +497,51 @@ void TestMetadata::orientationSixComesOutUpright()
     }
     // ImageMagick reads the tag as upright too.
     QCOMPARE(Identify("%[orientation] %w %h", output), QString("TopLeft 40 80"));
+}
+
+// The fixtures made byte by byte (make_metadata_fixtures.py), which seed the fuzz target:
+// read as Exiv2 would not write them, orientation 6 and a GPS IFD of their own.
+void TestMetadata::bytesWrittenByHand_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<bool>("strip");
+    for (const char *fixture : {"tagged.jpg", "tagged.png"}) {
+        for (const bool strip : {false, true})
+            QTest::addRow("%s%s", fixture, strip ? " --strip-gps" : "") << QString::fromLatin1(fixture) << strip;
+    }
+}
+
+void TestMetadata::bytesWrittenByHand()
+{
+    QFETCH(QString, fixture);
+    QFETCH(bool, strip);
+    QTemporaryDir dir;
+    QStringList arguments{"-w", "20", "-o", dir.path(), "--keep-metadata", "all", Fixtures + "/metadata/" + fixture};
+    if (strip)
+        arguments << "--strip-gps";
+    const Run run = RunBatch(arguments);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(Texts(Entry(run)["warnings"]), QStringList());
+    const Metadata out = ReadBack(dir.filePath("QZPic0000.jpg"));
+    QCOMPARE(Value(out.exif, "Exif.Image.Artist"), QString("Ada Lens"));
+    QCOMPARE(Value(out.exif, "Exif.Image.Orientation"), QString("1"));
+    QCOMPARE(Value(out.xmp, "Xmp.tiff.Orientation"), QString("1"));
+    QCOMPARE(Value(out.xmp, "Xmp.dc.creator"), QString("Ada Lens"));
+    // Stored on its side, 60 x 40 and 4 x 4: upright 20 wide.
+    QCOMPARE(QImage(dir.filePath("QZPic0000.jpg")).width(), 20);
+    if (fixture.endsWith(".jpg")) {
+        QCOMPARE(QImage(dir.filePath("QZPic0000.jpg")).height(), 30);
+        QCOMPARE(Value(out.iptc, "Iptc.Application2.Byline"), QString("Ada Lens"));
+    }
+    if (strip) {
+        QCOMPARE(Places(out), QStringList());
+    } else {
+        QCOMPARE(Value(out.exif, "Exif.GPSInfo.GPSLatitude"), QString("48/1 51/1 30/1"));
+        QCOMPARE(Value(out.xmp, "Xmp.photoshop.City"), QString("Paris"));
+        QCOMPARE(Value(out.xmp, "Xmp.iptcExt.LocationShown[1]/Iptc4xmpExt:City"), QString("Paris"));
+        if (fixture.endsWith(".jpg"))
+            QCOMPARE(Value(out.iptc, "Iptc.Application2.City"), QString("Paris"));
+    }
 }
 
 void TestMetadata::tooLargeOrUnreadableIsAWarning_data()
