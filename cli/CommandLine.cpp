@@ -36,7 +36,8 @@ struct Options
     QCommandLineOption mergeReports{QStringLiteral("merge-reports"),
                                     QStringLiteral("Merge the reports named as arguments (the shards of one run): "
                                                    "print the totals, the failed entries and the manifest lines "
-                                                   "that no report covers. The newest report of a shard wins.")};
+                                                   "that no report covers. Of a line run more than once, the run "
+                                                   "started last counts.")};
     QCommandLineOption width{{QStringLiteral("w"), QStringLiteral("width")},
                              QStringLiteral("Target width; the height follows. A non-zero width wins over "
                                             "--height. Default: 600 when no size is given."),
