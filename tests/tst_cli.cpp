@@ -409,6 +409,30 @@ void TestCli::sourceNamesNeverOverwrite()
     QCOMPARE(lines[2]["errors"].toArray().first().toString(), QString("two/a.b.png在保存时发生错误:."));
     // The file of the first stays the first's.
     QVERIFY(Near(QImage(dir.filePath("out/a.b.jpg")).pixel(10, 10), first.pixel(10, 10)));
+
+    // Written into the sources' own folder, a source would be replaced by its own
+    // output (c.jpg, d.jpg) or by another entry's (d.png's): those entries fail, the
+    // originals stay, and the rest is written. A numbered name meets a source too.
+    QDir(dir.path()).mkpath("same");
+    const QByteArray original = Bytes(Fixtures + "/progressive.jpg");
+    WriteBytes(dir.filePath("same/c.jpg"), original);
+    WritePicture(dir.filePath("same/d.png"), first);
+    WriteBytes(dir.filePath("same/d.jpg"), original);
+    WritePicture(dir.filePath("same/e.png"), first);
+    const Run same = RunBatch({"same", "--names", "source", "-o", "same", "--report", "-", "-q"}, dir.path());
+    QCOMPARE(same.exitCode, 1);
+    QCOMPARE(Bytes(dir.filePath("same/c.jpg")), original);
+    QCOMPARE(Bytes(dir.filePath("same/d.jpg")), original);
+    QVERIFY(IsWholeJpeg(dir.filePath("same/e.jpg")));
+    QStringList reasons;
+    for (const QJsonObject &line : ReportLines(same.out).mid(1, 4))
+        reasons << line["source"].toString() + ": " + line["reason"].toString();
+    QCOMPARE(reasons,
+             (QStringList{"same/c.jpg: output is a source of this run", "same/d.jpg: output is a source of this run",
+                          "same/d.png: output name taken by an earlier entry", "same/e.png: "}));
+    const QString numbered = WriteBytes(dir.filePath("same/QZPic0000.jpg"), original);
+    QCOMPARE(RunBatch({"same/QZPic0000.jpg", "-o", "same", "-q"}, dir.path()).exitCode, 1);
+    QCOMPARE(Bytes(numbered), original);
 }
 
 void TestCli::skipExistingRewritesOnlyCutFiles()
@@ -653,11 +677,27 @@ void TestCli::mergeFindsGapsFailuresAndDisagreements()
     QCOMPARE(cut.exitCode, 1);
     QVERIFY2(cut.out.contains("missing: 2-3"), cut.out.constData());
 
+    // Run again whole once b.png reads: the later run counts for every line, whatever
+    // the order of the arguments and the shard labels.
+    WritePicture(dir.filePath("b.png"), Pattern(40, 30, 2));
+    QCOMPARE(RunBatch({"-T", "m.txt", "-o", "out", "--report", "whole.jsonl"}, dir.path()).exitCode, 0);
+    const Run rerun = RunBatch({"--merge-reports", "whole.jsonl", "r0.jsonl", "r1.jsonl"}, dir.path());
+    QCOMPARE(rerun.exitCode, 0);
+    QVERIFY2(rerun.out.contains("ok: 4, skipped: 0, failed: 0, missing: 0, with errors: 0"), rerun.out.constData());
+
+    // An entry written with an error line fails the merge as it failed its run.
+    QByteArray withErrors = Bytes(dir.filePath("whole.jsonl"));
+    withErrors.replace(withErrors.indexOf("\"errors\":[]"), 11, "\"errors\":[\"a.png: no\"]");
+    WriteBytes(dir.filePath("errors.jsonl"), withErrors);
+    const Run errors = RunBatch({"--merge-reports", "errors.jsonl"}, dir.path());
+    QCOMPARE(errors.exitCode, 1);
+    QVERIFY2(errors.out.contains("failed: 0, missing: 0, with errors: 1\nwith errors 0 "), errors.out.constData());
+
     // Other settings in one shard: the reports disagree.
     QCOMPARE(RunBatch({"-T", "m.txt", "--shard", "1/2", "-o", "out", "-w", "20", "--report", "r1.jsonl"}, dir.path())
                  .exitCode,
              0);
-    const Run disagree = RunBatch({"--merge-reports", "r0.jsonl", "r1.jsonl"}, dir.path());
+    const Run disagree = RunBatch({"--merge-reports", "whole.jsonl", "r1.jsonl"}, dir.path());
     QCOMPARE(disagree.exitCode, 1);
     QVERIFY2(disagree.out.contains("disagree on the settings"), disagree.out.constData());
 
