@@ -3,6 +3,7 @@
 
 #include "engine/CompositionRequest.h"
 #include "engine/ImageComposer.h"
+#include "graphics/DurableFile.h"
 
 BatchJob::BatchJob(ImageComposer &composer) : composer_(composer) {}
 
@@ -17,6 +18,13 @@ int BatchJob::Run(const QList<BatchEntry> &entries, const CompositionRequest &re
         skipped[index] = entry.refusal.isEmpty() && options.skipExisting && IsWholeJpeg(entry.output);
         reads << (entry.refusal.isEmpty() && !skipped[index] ? entry.source : QString());
     }
+
+    QStringList outputs;
+    for (int index = 0; index < entries.size(); ++index) {
+        if (!reads[index].isEmpty())
+            outputs << entries[index].output;
+    }
+    DurableFile::RemoveLeftovers(outputs);
 
     SourcePrefetcher prefetcher(reads, request.Target(), options.outputFolder, options.readAheadBudget);
     CompositionRequest composition = request;

@@ -7,6 +7,7 @@
 #include "engine/PositionList.h"
 #include "engine/SourcePicture.h"
 #include "engine/SourcePrefetcher.h"
+#include "graphics/DurableFile.h"
 #include "graphics/InterfaceFont.h"
 #include "mainform/BatchRun.h"
 #include "mainform/ErrorLog.h"
@@ -181,6 +182,7 @@ private slots:
     void failedSaveKeepsTheEarlierFile();
     void fullDiskLeavesOnlyCompleteFiles();
     void secondRunReplacesTheFirst();
+    void writersOfOneNameEachWriteTheirOwnFile();
     void unreadableEntryLeavesGapAndOneLine();
     void checksBeforeTheRun_data();
     void checksBeforeTheRun();
@@ -365,6 +367,24 @@ void TestBatch::secondRunReplacesTheFirst()
     QCOMPARE(b.Written(), QStringList{"QZPic0000.jpg"});
     QCOMPARE(b.messages.shown.size(), 2);
     QCOMPARE(b.messages.shown[1].text, ReportStart + b.settings.OutputFolder);
+}
+
+void TestBatch::writersOfOneNameEachWriteTheirOwnFile()
+{
+    // Two runs into one folder, or a run and the viewer, may write one name at once.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("QZPic0000.jpg");
+    DurableFile first(path);
+    DurableFile second(path);
+    QVERIFY(first.Open());
+    QVERIFY(second.Open());
+    QVERIFY(first.Write("first", 5));
+    QVERIFY(second.Write("second", 6));
+    QVERIFY(first.Commit());
+    QCOMPARE(Bytes(path), QByteArray("first"));
+    QVERIFY(second.Commit());
+    QCOMPARE(Bytes(path), QByteArray("second"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"QZPic0000.jpg"});
 }
 
 void TestBatch::unreadableEntryLeavesGapAndOneLine()

@@ -117,7 +117,8 @@ private slots:
     void shardsThroughParallelAreTheUnshardedRun();
     void mergeFindsGapsFailuresAndDisagreements();
     void failingSyncLeavesTheEarlierFile();
-    void staleTemporaryFilesAndLookAlikes();
+    void temporaryFiles_data();
+    void temporaryFiles();
 };
 
 // clang-format off
@@ -731,22 +732,44 @@ void TestCli::failingSyncLeavesTheEarlierFile()
     QCOMPARE(Bytes(dir.filePath("out/QZPic0000.jpg")), earlier);
 }
 
-void TestCli::staleTemporaryFilesAndLookAlikes()
+void TestCli::temporaryFiles_data()
 {
+    QTest::addColumn<QString>("preload");
+    QTest::newRow("nameless files") << QString();
+    QTest::newRow("named temporary files (vfat, SMB)") << QStringLiteral(IMBRIVO_NO_TMPFILE);
+}
+
+void TestCli::temporaryFiles()
+{
+    QFETCH(QString, preload);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!preload.isEmpty()) {
+#ifdef IMBRIVO_SANITIZED
+        QSKIP("a preloaded library does not mix with the sanitizers' runtime");
+#endif
+        environment.insert("LD_PRELOAD", preload);
+    }
     QTemporaryDir dir;
     QDir(dir.path()).mkpath("out");
     WritePicture(dir.filePath("a.png"), Pattern(80, 60, 1));
-    // What a killed run leaves, and the user's own files that look like it.
-    WriteBytes(dir.filePath("out/.QZPic0000.jpg.imbrivo-part"), "cut short");
-    WriteBytes(dir.filePath("out/.QZPic0001.jpg.imbrivo-part"), "not this run's name");
+    // A name as long as a name may be: its temporary name must be no longer.
+    const QString longName = QString(251, QLatin1Char('x'));
+    WritePicture(dir.filePath(longName + ".png"), Pattern(80, 60, 2));
+    // What killed runs leave, and the user's own files that look like them.
+    WriteBytes(dir.filePath("out/.QZPic0000.jpg.a1B2c3.imbrivo-part"), "cut short");
+    WriteBytes(dir.filePath("out/.QZPic0001.jpg.a1B2c3.imbrivo-part"), "not this run's name");
+    WriteBytes(dir.filePath("out/." + longName.left(234) + ".Zz9Zz9.imbrivo-part"), "cut short");
     WriteBytes(dir.filePath("out/QZPic0000.jpg.backup"), "mine");
     WriteBytes(dir.filePath("out/QZPic0000.jpg.a1b2c3"), "mine too");
 
-    QCOMPARE(RunBatch({"a.png", "-o", "out"}, dir.path()).exitCode, 0);
-    QCOMPARE(
-        QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-        (QStringList{".QZPic0001.jpg.imbrivo-part", "QZPic0000.jpg", "QZPic0000.jpg.a1b2c3", "QZPic0000.jpg.backup"}));
+    QCOMPARE(RunBatch({"a.png", "-o", "out"}, dir.path(), {}, environment).exitCode, 0);
+    const Run longRun = RunBatch({longName + ".png", "--names", "source", "-o", "out"}, dir.path(), {}, environment);
+    QVERIFY2(longRun.exitCode == 0, longRun.err.constData());
+    QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{".QZPic0001.jpg.a1B2c3.imbrivo-part", "QZPic0000.jpg", "QZPic0000.jpg.a1b2c3",
+                          "QZPic0000.jpg.backup", longName + ".jpg"}));
     QVERIFY(IsWholeJpeg(dir.filePath("out/QZPic0000.jpg")));
+    QVERIFY(IsWholeJpeg(dir.filePath("out/" + longName + ".jpg")));
 }
 
 QTEST_MAIN(TestCli)
