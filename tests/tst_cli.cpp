@@ -373,6 +373,14 @@ void TestCli::manifestKeepsItsLines()
     QCOMPARE(entries[2]["source_bytes"].toString(),
              QString::fromUtf8(QFile::encodeName(dir.path()) + "/\\xb2\\xe2\\xca\\xd4.png"));
     QVERIFY(QFileInfo::exists(dir.filePath("out/QZPic0010.jpg")));
+
+    // From a pipe, as a shell's <(command) gives it: relative lines are taken from the current folder.
+    QProcess shell;
+    shell.setWorkingDirectory(dir.filePath("list"));
+    shell.start("bash", {"-c", "\"$0\" --list -T <(printf 'pics/a.png\\n')", Program});
+    QVERIFY(shell.waitForFinished());
+    QCOMPARE(shell.readAllStandardOutput(), "0\t" + base + "pics/a.png\n");
+    QCOMPARE(shell.exitCode(), 0);
 }
 
 void TestCli::foldersAddTheirPicturesOnce()
