@@ -41,6 +41,8 @@ public:
     // the reads that hold a picture whole.
     GraphicsStatus DecodeWhole();
     const QImage &Pixels() const { return pixels_; }
+    // The pixels, given away: the picture has none after.
+    QImage TakePixels() { return std::exchange(pixels_, QImage()); }
 
     // The picture at path stretched to size, for a small preview; a null image
     // when it cannot be read.

@@ -9,6 +9,7 @@
 #include "engine/SourcePrefetcher.h"
 #include "graphics/DurableFile.h"
 #include "graphics/InterfaceFont.h"
+#include "graphics/JpegWriter.h"
 #include "mainform/BatchRun.h"
 #include "mainform/ErrorLog.h"
 #include "mainform/FormRequest.h"
@@ -808,7 +809,8 @@ void TestBatch::truncatedPicturesGiveAReadErrorAndNoOutput()
 void TestBatch::jpegDecodesAsQtsWriterMadeIt()
 {
     QTemporaryDir dir;
-    for (const QSize &size : {QSize(600, 450), QSize(333, 101), QSize(1, 1)}) {
+    // The last is just too big for tables fitted to it.
+    for (const QSize &size : {QSize(600, 450), QSize(333, 101), QSize(1, 1), QSize(4097, 4096)}) {
         QImage canvas = Noise(size.width(), size.height(), 60, quint32(size.width()));
         canvas.setDotsPerMeterX(3780);
         canvas.setDotsPerMeterY(3780);
@@ -822,7 +824,8 @@ void TestBatch::jpegDecodesAsQtsWriterMadeIt()
         QVERIFY(writer.write(canvas));
 
         const QByteArray written = Bytes(ours);
-        QVERIFY(written.size() <= qts.size());
+        if (qint64(size.width()) * size.height() <= JpegOptimizedPixels)
+            QVERIFY(written.size() < qts.size());
         // JFIF at 96 dots per inch, as before.
         QCOMPARE(written.mid(6, 5), QByteArray("JFIF\0", 5));
         QCOMPARE(written.mid(13, 5), QByteArray("\x01\x00\x60\x00\x60", 5));
