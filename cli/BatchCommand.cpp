@@ -8,7 +8,7 @@
 #include "cli/StopSignals.h"
 #include "engine/BatchJob.h"
 #include "engine/ImageComposer.h"
-#include "graphics/decode/WholePictureMemory.h"
+#include "graphics/MemoryBudget.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -137,11 +137,12 @@ int RunBatchCommand(const CommandLine &command, const SourceList &list, JsonRepo
     options.quality = command.quality;
     options.skipExisting = command.skipExisting;
     options.outputFolder = command.outputDir;
-    if (command.memoryMB > 0) {
-        const qint64 bytes = command.memoryMB << 20;
-        options.readAheadBudget = bytes / 3;
-        WholePictureMemory::SetBudget(bytes - options.readAheadBudget);
-    }
+    // --memory lowers the budget the machine allows, never raises it.
+    qint64 budget = MemoryBudget::BudgetFor(MemoryBudget::UsableMemory());
+    if (command.memoryMB > 0)
+        budget = qMin(budget, command.memoryMB << 20);
+    MemoryBudget::Apply(budget);
+    options.readAheadBudget = MemoryBudget::ReadAheadShare();
     QStringList reasons;
     const QList<BatchEntry> entries = NameOutputs(command, sources, shard, reasons);
     const int count = int(entries.size());

@@ -95,9 +95,11 @@ struct Options
     QCommandLineOption threads{QStringLiteral("threads"),
                                QStringLiteral("Reading threads (default: the CPUs this process may use)."),
                                QStringLiteral("N")};
-    QCommandLineOption memory{QStringLiteral("memory"),
-                              QStringLiteral("Ceiling in MB for the pictures read ahead and read whole."),
-                              QStringLiteral("MB")};
+    QCommandLineOption memory{
+        QStringLiteral("memory"),
+        QStringLiteral("Lowers the memory budget (MB) for the pictures read ahead and read whole; by "
+                       "default 1/16 of the usable memory, 64 to 192 MB."),
+        QStringLiteral("MB")};
     QCommandLineOption report{QStringLiteral("report"),
                               QStringLiteral("Write a JSON Lines report: a header, one object per entry, a "
                                              "summary (- for standard output)."),

@@ -6,6 +6,7 @@
 #include "cli/SourceList.h"
 #include "engine/PositionList.h"
 #include "graphics/CanvasFont.h"
+#include "graphics/MemoryBudget.h"
 #include "graphics/decode/DecoderVersions.h"
 
 #include <QCoreApplication>
@@ -106,6 +107,7 @@ QJsonObject ReportHeader(const CommandLine &command, const SourceList &sources, 
         {QStringLiteral("files_from"), command.filesFrom},
         {QStringLiteral("threads"), threads},
         {QStringLiteral("memory_mb"), command.memoryMB},
+        {QStringLiteral("memory_budget_mb"), MemoryBudget::Total() >> 20},
     };
     for (auto field = run.begin(); field != run.end(); ++field)
         settings.insert(field.key(), field.value());

@@ -30,7 +30,7 @@ struct BatchOptions
     bool skipExisting = false;
     // Pictures in this folder are read at their own turn: the batch may write them first.
     QString outputFolder;
-    qint64 readAheadBudget = SourcePrefetcher::MemoryBudget;
+    qint64 readAheadBudget = MemoryBudget::ReadAheadShare();
 };
 
 // What became of one entry.

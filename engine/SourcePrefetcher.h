@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/SourcePicture.h"
+#include "graphics/MemoryBudget.h"
 
 #include <QFuture>
 #include <QStringList>
@@ -15,7 +16,8 @@
 
 // Reads the source pictures of a batch ahead of the composer on worker
 // threads: enough pictures ahead to keep every core busy when big and small
-// pictures alternate, no more than a memory budget holds. A picture in the
+// pictures alternate, no more than a memory budget holds (one picture is read
+// ahead whatever its size). A picture in the
 // output folder, or one not there yet, is read at its own turn only, since
 // the batch may write it before then, and so is an empty path or an entry the
 // batch does not want (one it does not read). When the batch stops, the reads it no longer needs
@@ -23,10 +25,6 @@
 class SourcePrefetcher
 {
 public:
-    // Bytes the pictures read ahead may take together; one picture is read
-    // ahead whatever its size.
-    static constexpr qint64 MemoryBudget = qint64(256) << 20;
-
     // Reads path for target; cancelled turns true when the read is no longer wanted.
     using Reader =
         std::function<SourcePicture(const QString &path, const TargetSize &target, const std::atomic<bool> &cancelled)>;
@@ -35,7 +33,7 @@ public:
     using Wanted = std::function<bool(int index)>;
 
     SourcePrefetcher(const QStringList &paths, const TargetSize &target, const QString &outputFolder,
-                     qint64 memoryBudget = MemoryBudget, Reader reader = {}, Wanted wanted = {});
+                     qint64 memoryBudget = MemoryBudget::ReadAheadShare(), Reader reader = {}, Wanted wanted = {});
     // The window's rule: a width, or a height when the width is 0.
     SourcePrefetcher(const QStringList &paths, qint32 width, qint32 height, const QString &outputFolder)
         : SourcePrefetcher(paths, TargetSize{width, height}, outputFolder)

@@ -199,6 +199,8 @@ private slots:
     void entriesInTheOutputFolderAreReadAtTheirTurn();
     void takeGivesTheEntryAskedFor();
     void readAheadStaysWithinItsMemory();
+    void budgetFollowsTheMemoryAllowed_data();
+    void budgetFollowsTheMemoryAllowed();
 };
 
 void TestBatch::initTestCase()
@@ -759,7 +761,8 @@ void TestBatch::readAheadStaysWithinItsMemory()
         paths << WritePicture(dir.filePath(QString("p%1.png").arg(i)), Filled(40, 30, Qt::gray));
 
     // 8000 x 6000 pixels take 183 MB: one picture is read ahead, whatever the cores.
-    SourcePrefetcher big(paths, 8000, 0, dir.filePath("out"));
+    const qint64 budget = qint64(256) << 20;
+    SourcePrefetcher big(paths, TargetSize{8000, 0}, dir.filePath("out"), budget);
     QCOMPARE(big.Take(0).width, 8000);
     QCOMPARE(big.InFlight(), 1);
     QCOMPARE(big.Take(1).width, 8000);
@@ -767,14 +770,14 @@ void TestBatch::readAheadStaysWithinItsMemory()
 
     // Before the first picture is read its height is taken to be its width: 64 MB, four
     // ahead. Once it is known to be 48 MB, five.
-    SourcePrefetcher large(paths, 4000, 0, dir.filePath("out"));
+    SourcePrefetcher large(paths, TargetSize{4000, 0}, dir.filePath("out"), budget);
     QCOMPARE(large.Take(0).height, 3000);
     QCOMPARE(large.InFlight(), qMin(4, 4 * QThread::idealThreadCount()));
     QCOMPARE(large.Take(1).height, 3000);
     QCOMPARE(large.InFlight(), qMin(5, 4 * QThread::idealThreadCount()));
 
     // Small pictures keep every core busy.
-    SourcePrefetcher small(paths, 600, 0, dir.filePath("out"));
+    SourcePrefetcher small(paths, TargetSize{600, 0}, dir.filePath("out"), budget);
     QCOMPARE(small.Take(0).width, 600);
     QCOMPARE(small.InFlight(), 4 * QThread::idealThreadCount());
 
@@ -782,6 +785,30 @@ void TestBatch::readAheadStaysWithinItsMemory()
     SourcePrefetcher inOutput(paths, 600, 0, dir.path());
     QCOMPARE(inOutput.Take(0).width, 600);
     QCOMPARE(inOutput.InFlight(), 0);
+}
+
+void TestBatch::budgetFollowsTheMemoryAllowed_data()
+{
+    QTest::addColumn<QByteArray>("cgroupLimit");
+    QTest::addColumn<qint64>("usable");
+    QTest::addColumn<qint64>("budget");
+    const qint64 MB = qint64(1) << 20;
+    // clang-format off
+    QTest::newRow("a large machine")         << QByteArray("max\n")                << qint64(0)          << 192 * MB;
+    QTest::newRow("version 1, unlimited")    << QByteArray("9223372036854771712\n") << qint64(0)          << 192 * MB;
+    QTest::newRow("a 2 GiB container")       << QByteArray("2147483648\n")         << qint64(2048) * MB  << 128 * MB;
+    QTest::newRow("a 512 MiB container")     << QByteArray("536870912")            << qint64(512) * MB   << 64 * MB;
+    QTest::newRow("nothing known")           << QByteArray("")                     << qint64(0)          << 192 * MB;
+    // clang-format on
+}
+
+void TestBatch::budgetFollowsTheMemoryAllowed()
+{
+    QFETCH(QByteArray, cgroupLimit);
+    QFETCH(qint64, usable);
+    QFETCH(qint64, budget);
+    QCOMPARE(MemoryBudget::CgroupLimit(cgroupLimit), usable);
+    QCOMPARE(MemoryBudget::BudgetFor(usable), budget);
 }
 
 void TestBatch::truncatedPicturesGiveAReadErrorAndNoOutput()
@@ -862,7 +889,7 @@ void TestBatch::stoppingCancelsTheReadsAhead()
         return ReadSourcePicture(QString(), TargetSize{100, 0});
     };
     {
-        SourcePrefetcher prefetcher(paths, TargetSize{100, 0}, QString(), SourcePrefetcher::MemoryBudget, reader);
+        SourcePrefetcher prefetcher(paths, TargetSize{100, 0}, QString(), MemoryBudget::ReadAheadShare(), reader);
         prefetcher.Take(0);
         QCOMPARE(prefetcher.InFlight(), 4); // four for the one reading thread
         running.acquire();                  // entry 1 is being read; 2 to 4 wait in the pool's queue

@@ -6,6 +6,7 @@
 #include "engine/ImageComposer.h"
 #include "engine/JpegOutput.h"
 #include "engine/PositionList.h"
+#include "graphics/MemoryBudget.h"
 #include "mainform/BatchRun.h"
 #include "mainform/JobSettings.h"
 #include "mainform/PositionBoxes.h"
@@ -117,6 +118,8 @@ private slots:
     void shardsThroughParallelAreTheUnshardedRun();
     void mergeFindsGapsFailuresAndDisagreements();
     void failingSyncLeavesTheEarlierFile();
+    void memoryBudgetFollowsTheLimits_data();
+    void memoryBudgetFollowsTheLimits();
     void temporaryFiles_data();
     void temporaryFiles();
 };
@@ -738,6 +741,40 @@ void TestCli::failingSyncLeavesTheEarlierFile()
     // Nothing half-written, and the earlier file as it was.
     QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden), QStringList{"QZPic0000.jpg"});
     QCOMPARE(Bytes(dir.filePath("out/QZPic0000.jpg")), earlier);
+}
+
+void TestCli::memoryBudgetFollowsTheLimits_data()
+{
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("budget"); // in MB; -1 for what this machine allows
+    QTest::newRow("this machine") << QString() << QStringList() << -1;
+    QTest::newRow("--memory lowers it") << QString() << QStringList{"--memory", "60"} << 60;
+    QTest::newRow("--memory never raises it") << QString() << QStringList{"--memory", "4096"} << -1;
+    QTest::newRow("an address-space limit of 2 GiB") << QString("ulimit -v 2097152;") << QStringList() << 128;
+}
+
+void TestCli::memoryBudgetFollowsTheLimits()
+{
+    QFETCH(QString, limit);
+    QFETCH(QStringList, options);
+    QFETCH(int, budget);
+    if (budget < 0)
+        budget = int(MemoryBudget::BudgetFor(MemoryBudget::UsableMemory()) >> 20);
+#ifdef IMBRIVO_SANITIZED
+    if (!limit.isEmpty())
+        QSKIP("the sanitizers' shadow memory does not fit an address-space limit");
+#endif
+    QTemporaryDir dir;
+    WritePicture(dir.filePath("a.png"), Pattern(40, 30, 1));
+    QProcess shell;
+    shell.setWorkingDirectory(dir.path());
+    shell.start("bash", QStringList{"-c", limit + "exec \"$0\" \"$@\"", Program, "a.png", "-o", ".", "--report", "-"} +
+                            options);
+    QVERIFY(shell.waitForFinished());
+    QCOMPARE(shell.exitCode(), 0);
+    const QJsonObject header = ReportLines(shell.readAllStandardOutput()).first();
+    QCOMPARE(header["settings"].toObject()["memory_budget_mb"].toInt(), budget);
 }
 
 void TestCli::temporaryFiles_data()
