@@ -145,6 +145,8 @@ private slots:
     void desktopFromName();
     void desktopSettingPerStyle_data();
     void desktopSettingPerStyle();
+    void refusingDesktopInstallsNothing_data();
+    void refusingDesktopInstallsNothing();
     void xfceSetsEveryMonitor();
     void plasmaScriptPerStyle_data();
     void plasmaScriptPerStyle();
@@ -337,10 +339,15 @@ void TestViewer::desktopSettingPerStyle_data()
     QTest::addColumn<QList<QStringList>>("commands");
 
     const QString gnome = "org.gnome.desktop.background";
+    const QString cinnamon = "org.cinnamon.desktop.background";
+    const QString mate = "org.mate.background";
     const QString path = "/home/u/.local/share/Imbrivo/KRPIC.bmp";
     const QString uri = "file://" + path;
+    // Both keys are asked whether they can be written before either is.
     QTest::newRow("GNOME tiled") << "GNOME" << path << 0
                                  << QList<QStringList>{
+                                        {"gsettings", "writable", gnome, "picture-options"},
+                                        {"gsettings", "writable", gnome, "picture-uri"},
                                         {"gsettings", "set", gnome, "picture-options", "wallpaper"},
                                         {"gsettings", "set", gnome, "picture-uri", uri},
                                         {"gsettings", "set", gnome, "picture-uri-dark", uri},
@@ -348,6 +355,8 @@ void TestViewer::desktopSettingPerStyle_data()
     QTest::newRow("GNOME stretched, a name to quote")
         << "ubuntu:GNOME" << "/home/u/my pics/50%.bmp" << 1
         << QList<QStringList>{
+               {"gsettings", "writable", gnome, "picture-options"},
+               {"gsettings", "writable", gnome, "picture-uri"},
                {"gsettings", "set", gnome, "picture-options", "stretched"},
                {"gsettings", "set", gnome, "picture-uri", "file:///home/u/my%20pics/50%25.bmp"},
                {"gsettings", "set", gnome, "picture-uri-dark", "file:///home/u/my%20pics/50%25.bmp"},
@@ -355,13 +364,17 @@ void TestViewer::desktopSettingPerStyle_data()
     QTest::newRow("Cinnamon centred")
         << "X-Cinnamon" << path << 2
         << QList<QStringList>{
-               {"gsettings", "set", "org.cinnamon.desktop.background", "picture-options", "centered"},
-               {"gsettings", "set", "org.cinnamon.desktop.background", "picture-uri", uri},
+               {"gsettings", "writable", cinnamon, "picture-options"},
+               {"gsettings", "writable", cinnamon, "picture-uri"},
+               {"gsettings", "set", cinnamon, "picture-options", "centered"},
+               {"gsettings", "set", cinnamon, "picture-uri", uri},
            };
     QTest::newRow("MATE tiled") << "MATE" << path << 0
                                 << QList<QStringList>{
-                                       {"gsettings", "set", "org.mate.background", "picture-options", "wallpaper"},
-                                       {"gsettings", "set", "org.mate.background", "picture-filename", path},
+                                       {"gsettings", "writable", mate, "picture-options"},
+                                       {"gsettings", "writable", mate, "picture-filename"},
+                                       {"gsettings", "set", mate, "picture-options", "wallpaper"},
+                                       {"gsettings", "set", mate, "picture-filename", path},
                                    };
     QTest::newRow("LXQt tiled") << "LXQt" << path << 0
                                 << QList<QStringList>{
@@ -386,9 +399,49 @@ void TestViewer::desktopSettingPerStyle()
     QFETCH(QList<QStringList>, commands);
 
     FakeCommandRunner runner;
+    runner.outputs["gsettings"] = "true\n";
     DesktopWallpaper wallpaper(runner, desktop, "/unused/KRPIC.bmp");
     QVERIFY(wallpaper.SetWallpaper(path, style));
     QCOMPARE(runner.commands, commands);
+}
+
+// A desktop whose tool runs and says no keeps its wallpaper: nothing is written
+// after a locked key, and the root window, which its own window covers, is left alone.
+// clang-format off
+void TestViewer::refusingDesktopInstallsNothing_data()
+{
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QString>("answers"); // what gsettings says to writable
+    QTest::addColumn<QString>("failing"); // a program that exits with an error
+    QTest::addColumn<int>("commands");
+
+    QTest::newRow("GNOME, a key locked")   << "GNOME" << "false\n" << ""             << 1;
+    QTest::newRow("MATE, gsettings fails") << "MATE"  << "true\n"  << "gsettings"    << 1;
+    QTest::newRow("XFCE, no xfconfd")      << "XFCE"  << ""        << "xfconf-query" << 2;
+    QTest::newRow("Plasma, no shell")      << "KDE"   << ""        << "dbus-send"    << 1;
+    QTest::newRow("LXQt refuses")          << "LXQt"  << ""        << "pcmanfm-qt"   << 1;
+}
+// clang-format on
+
+void TestViewer::refusingDesktopInstallsNothing()
+{
+    QFETCH(QString, desktop);
+    QFETCH(QString, answers);
+    QFETCH(QString, failing);
+    QFETCH(int, commands);
+
+    FakeCommandRunner runner;
+    runner.outputs["gsettings"] = answers;
+    if (!failing.isEmpty())
+        runner.failing << failing;
+    // A picture that paints the root window, were it tried.
+    QTemporaryDir dir;
+    const QString path = WritePicture(dir.filePath("a.bmp"), Filled(64, 48, Qt::red), "bmp");
+    DesktopWallpaper wallpaper(runner, desktop, dir.filePath("KRPIC.bmp"));
+    QVERIFY(!wallpaper.SetWallpaper(path, 1));
+    QCOMPARE(runner.commands.size(), commands);
+    for (const QStringList &command : std::as_const(runner.commands))
+        QVERIFY2(command.value(1) != "set" || !failing.isEmpty(), qPrintable(command.join(' ')));
 }
 
 void TestViewer::xfceSetsEveryMonitor()
@@ -470,7 +523,7 @@ void TestViewer::rootWindowShowsTheWallpaper_data()
     QTest::newRow("tiled") << "" << 0;
     QTest::newRow("stretched") << "" << 1;
     QTest::newRow("centred") << "" << 2;
-    QTest::newRow("desktop refuses: centred on the root") << "GNOME" << 2;
+    QTest::newRow("desktop's tool missing: centred on the root") << "GNOME" << 2;
 }
 
 void TestViewer::rootWindowShowsTheWallpaper()
@@ -496,13 +549,13 @@ void TestViewer::rootWindowShowsTheWallpaper()
     const QString path = WritePicture(dir.filePath("wall.bmp"), picture, "bmp");
 
     // The style's colours at screen points, and what the desktop was asked first.
-    FakeCommandRunner refusing;
-    refusing.failing << "gsettings";
+    FakeCommandRunner withoutTool;
+    withoutTool.missing << "gsettings";
     ProcessCommandRunner real;
-    CommandRunner &runner = desktop.isEmpty() ? static_cast<CommandRunner &>(real) : refusing;
+    CommandRunner &runner = desktop.isEmpty() ? static_cast<CommandRunner &>(real) : withoutTool;
     DesktopWallpaper wallpaper(runner, desktop, dir.filePath("KRPIC.bmp"));
     QVERIFY(wallpaper.SetWallpaper(path, style));
-    QCOMPARE(refusing.commands.isEmpty(), desktop.isEmpty());
+    QCOMPARE(withoutTool.commands.isEmpty(), desktop.isEmpty());
 
     const QImage root = GrabRootWindow(dir.path());
     QCOMPARE(root.size(), Screen);
