@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/DesktopWallpaper.h"
 #include "desktop/ProcessCommandRunner.h"
+#include "desktop/QtClipboard.h"
 #include "desktop/WallpaperRules.h"
 #include "tests/fakes/FakeCommandRunner.h"
 #include "tests/support/StartedWindow.h"
@@ -10,6 +11,7 @@
 #include "viewer/ViewerRules.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -120,6 +122,27 @@ QImage GrabRootWindow(const QString &folder)
     return QImage(path).convertToFormat(QImage::Format_RGB32);
 }
 
+// What another X client pastes from the clipboard as PNG (xclip, as a user's
+// image editor asks for it); a null picture when nothing came. The event loop runs
+// meanwhile, so that this program can answer as the clipboard's owner.
+QImage PastedByAnotherProgram()
+{
+    QProcess xclip;
+    xclip.start("xclip", {"-selection", "clipboard", "-t", "image/png", "-o"});
+    QElapsedTimer timer;
+    timer.start();
+    while (xclip.state() != QProcess::NotRunning && timer.elapsed() < 10000)
+        QTest::qWait(20);
+    if (xclip.state() != QProcess::NotRunning) {
+        xclip.kill();
+        xclip.waitForFinished();
+        return {};
+    }
+    if (xclip.exitStatus() != QProcess::NormalExit || xclip.exitCode() != 0)
+        return {};
+    return QImage::fromData(xclip.readAllStandardOutput(), "PNG");
+}
+
 bool OnCiScreen()
 {
     return QGuiApplication::primaryScreen()->geometry().size() == Screen;
@@ -162,11 +185,13 @@ private slots:
     void unreadableNeighbourBeepsAndStays();
     void steppedWidePictureStartsAtTheLeftEdge();
     void copyPutsTheWholePicture();
+    void copiedPictureReachesAnotherProgram();
     void wallpaperFile_data();
     void wallpaperFile();
     void unwritableWallpaperFileInstallsNothing();
     void mouseOpensTheMenuAndDoubleClickCloses();
     void launcherOpensModallyAndClosesOnUnreadable();
+    void viewerCoversTheScreen();
 
 private:
     void SkipOffCiScreen();
@@ -810,6 +835,39 @@ void TestViewer::copyPutsTheWholePicture()
     QVERIFY(viewer->isVisible());
 }
 
+// The real clipboard, read by another program: every pixel of the picture shown, and
+// still there after the viewer has closed while the program runs on.
+void TestViewer::copiedPictureReachesAnotherProgram()
+{
+    if (QGuiApplication::platformName() != "xcb")
+        QSKIP("needs an X server");
+    ViewerWindow w;
+    // Every pixel different from its neighbours, an odd size, and a picture read from a JPEG.
+    QImage picture(301, 157, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y, (x * 7 + y * 13) % 256));
+    }
+    w.list.addItem(WritePicture(w.dir.filePath("shown.jpg"), picture, "jpeg"));
+    QtClipboard clipboard;
+    const Platform platform{w.messages, w.folder, w.screen,    w.specialFolders,
+                            clipboard,  w.beeper, w.wallpaper, w.browser};
+    auto viewer = std::make_unique<ViewerDialog>(platform, w.list, w.window->Current(), w.window.get());
+    QVERIFY(viewer->Form_Load(ViewerSource::File, w.list.item(0)->text()));
+    viewer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(viewer.get()));
+    const QImage shown = View(*viewer).Picture();
+    QCOMPARE(shown.size(), picture.size());
+
+    viewer->Form().mImgCopy->trigger();
+    QVERIFY_IMAGES_NEAR(PastedByAnotherProgram(), shown, 0);
+
+    QTest::keyClick(viewer.get(), Qt::Key_Escape);
+    QVERIFY(!viewer->isVisible());
+    viewer.reset();
+    QVERIFY_IMAGES_NEAR(PastedByAnotherProgram(), shown, 0);
+}
+
 void TestViewer::wallpaperFile_data()
 {
     QTest::addColumn<int>("source");
@@ -936,6 +994,41 @@ void TestViewer::launcherOpensModallyAndClosesOnUnreadable()
     QVERIFY(wasModal);
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(w.window->findChildren<ViewerDialog *>().isEmpty());
+}
+
+// The viewer covers every pixel of the screen, as the X server has it, at any scale
+// factor: a picture of the screen's size fills it edge to edge.
+void TestViewer::viewerCoversTheScreen()
+{
+    if (QGuiApplication::platformName() != "xcb")
+        QSKIP("needs an X server");
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QSize logical = screen->geometry().size();
+    ViewerWindow w;
+    w.Entry("screen.png", logical, Qt::darkCyan);
+    auto viewer = w.OpenFromList(0);
+    QVERIFY(viewer);
+    QCOMPARE(viewer->geometry(), screen->geometry());
+    QCOMPARE(View(*viewer).geometry(), QRect(QPoint(0, 0), logical));
+
+    const QSize device = (QSizeF(logical) * screen->devicePixelRatio()).toSize();
+    QImage root;
+    QElapsedTimer timer;
+    timer.start();
+    // Painting may lag the exposure by a frame.
+    do {
+        QTest::qWait(50);
+        root = GrabRootWindow(w.dir.path());
+    } while (!Near(root.pixel(root.width() - 1, root.height() - 1), Qt::darkCyan, 2) && timer.elapsed() < 5000);
+    QCOMPARE(root.size(), device);
+    for (int y = 0; y < root.height(); y += 7) {
+        for (int x = 0; x < root.width(); x += 7) {
+            const QPoint at(qMin(x, root.width() - 1), qMin(y, root.height() - 1));
+            QVERIFY2(Near(root.pixel(at), Qt::darkCyan, 2),
+                     qPrintable(QString("at %1,%2: %3").arg(at.x()).arg(at.y()).arg(QColor(root.pixel(at)).name())));
+        }
+    }
+    QVERIFY(Near(root.pixel(device.width() - 1, device.height() - 1), Qt::darkCyan, 2));
 }
 
 QTEST_MAIN(TestViewer)
