@@ -12,6 +12,7 @@
 #include "desktop/ToolkitTexts.h"
 #include "engine/ProgramFolders.h"
 #include "graphics/InterfaceFont.h"
+#include "graphics/MemoryBudget.h"
 #include "graphics/MemoryReuse.h"
 #include "mainform/JobSettings.h"
 
@@ -20,6 +21,7 @@
 int main(int argc, char *argv[])
 {
     KeepLargeBlocksForReuse();
+    MemoryBudget::Apply(MemoryBudget::BudgetFor(MemoryBudget::UsableMemory()));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Imbrivo"));
     QApplication::setFont(InterfaceFont());

@@ -13,6 +13,7 @@
 #include "engine/PreviewFit.h"
 #include "engine/SourcePicture.h"
 #include "graphics/InterfaceFont.h"
+#include "graphics/MemoryBudget.h"
 #include "graphics/MemoryReuse.h"
 
 #include <QGuiApplication>
@@ -42,6 +43,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // As the program does, so that the figures are the program's.
     KeepLargeBlocksForReuse();
+    MemoryBudget::Apply(MemoryBudget::BudgetFor(MemoryBudget::UsableMemory()));
     QGuiApplication app(argc, argv);
     QGuiApplication::setFont(InterfaceFont());
 

@@ -125,6 +125,26 @@ huge() {
     awk '{ printf "%.2f s, peak %.0f MB", $1, $2 / 1024 }' "$work/time"
 }
 
+# Memory at large outputs: the corpus's JPEGs twice at 4000 wide, and one 12000 x 8992
+# JPEG (a corner of a photo, tiled by vips) at its natural size.
+# large_job NAME TOOL WIDTH PICTURE...: "seconds peak-MB" of one run.
+mapfile -t jpegs < <(printf '%s\n' "${corpus[@]}" | grep -i '\.jpg$')
+twice=("${jpegs[@]}" "${jpegs[@]}")
+vips crop "$largest_file" "$work/natural-tile.jpg" 0 0 750 562
+vips replicate "$work/natural-tile.jpg" "$work/natural12000.jpg[Q=85]" 16 16
+large_job() {
+    local dir=$work/out/large-$1-$2 tool=$2 width=$3
+    shift 3
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    if [ "$tool" = imbrivo ]; then
+        /usr/bin/time -f '%e %M' -o "$work/time" "$bench" --out "$dir" --width "$width" "$@" >/dev/null 2>&1
+    else
+        /usr/bin/time -f '%e %M' -o "$work/time" vipsthumbnail --size "${width}x" -o "$dir/%s.jpg[Q=80]" "$@" 2>/dev/null
+    fi
+    awk '{ printf "%.2f s, peak %.0f MB", $1, $2 / 1024 }' "$work/time"
+}
+
 # The command line's own costs: starting to answer --version, and 10,000 tiny pictures
 # against the benchmark program, which runs the same engine without a command line.
 version_ms=$(for _ in $(seq 21); do
@@ -179,6 +199,11 @@ printf 'Everything on (border, picture and text watermark): %.2f s, %s x the pla
     "$(echo "scale=2; $(wall everything) / $ours_wall" | bc -l | sed 's/^\./0./')"
 printf 'Preview of the largest picture (%s px wide): %s ms to compose at 214 px, %s ms at full size\n' \
     "$largest_width" "$preview_ms" "$full_ms"
+printf 'The %d JPEGs twice at 4000 wide: Imbrivo %s; vipsthumbnail %s\n' "${#jpegs[@]}" \
+    "$(large_job twice imbrivo 4000 "${twice[@]}")" "$(large_job twice vipsthumbnail 4000 "${twice[@]}")"
+printf 'One 12000 x 8992 JPEG at its natural size (its canvas: 432 MB): Imbrivo %s; vipsthumbnail %s\n' \
+    "$(large_job natural imbrivo 12000 "$work/natural12000.jpg")" \
+    "$(large_job natural vipsthumbnail 12000 "$work/natural12000.jpg")"
 for ext in png jpg; do
     printf '%s x %s %s at 600 wide: Imbrivo %s; vipsthumbnail %s\n' \
         "$(vipsheader -f width "$work/huge.$ext")" "$(vipsheader -f height "$work/huge.$ext")" "${ext^^}" \

@@ -8,7 +8,7 @@
 #include "cli/StopSignals.h"
 #include "engine/BatchJob.h"
 #include "engine/ImageComposer.h"
-#include "graphics/decode/WholePictureMemory.h"
+#include "graphics/MemoryBudget.h"
 #include "graphics/metadata/MetadataCopy.h"
 
 #include <QFileInfo>
@@ -18,6 +18,10 @@
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
+#include <utility>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -56,11 +60,39 @@ QString StatusText(BatchEntryOutcome::Status status)
     return QStringLiteral("failed");
 }
 
-// The output file of every entry. With source names, a name taken by an
-// earlier entry fails the later one: nothing is overwritten by its own run.
+using FileIdentity = std::pair<quint64, quint64>;
+
+// The device and inode of the file at path, when there is one.
+std::optional<FileIdentity> IdentityOf(const QString &path)
+{
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return FileIdentity(status.st_dev, status.st_ino);
+}
+
+// The output file of every entry. Nothing is overwritten by its own run: with
+// source names, a name taken by an earlier entry fails the later one, and an
+// output that is a source of the run, by whatever path (the source's own folder,
+// a link, another case on a case-insensitive mount), fails its entry.
 QList<BatchEntry> NameOutputs(const CommandLine &command, const QList<SourceEntry> &sources, const ShardRange &shard,
                               QStringList &reasons)
 {
+    // Looked up only once some output exists already, which a fresh run never meets.
+    std::optional<QSet<FileIdentity>> sourceFiles;
+    const auto replacesSource = [&](const QString &output) {
+        const std::optional<FileIdentity> existing = IdentityOf(output);
+        if (!existing)
+            return false;
+        if (!sourceFiles) {
+            sourceFiles.emplace();
+            for (const SourceEntry &source : sources) {
+                if (const std::optional<FileIdentity> identity = IdentityOf(source.path))
+                    sourceFiles->insert(*identity);
+            }
+        }
+        return sourceFiles->contains(*existing);
+    };
     QList<BatchEntry> entries;
     QSet<QString> taken;
     for (int index = shard.first; index < shard.end; ++index) {
@@ -78,6 +110,10 @@ QList<BatchEntry> NameOutputs(const CommandLine &command, const QList<SourceEntr
                 reason = QStringLiteral("output name taken by an earlier entry");
             }
             taken.insert(entry.output);
+        }
+        if (entry.refusal.isEmpty() && replacesSource(entry.output)) {
+            entry.refusal = source + QStringLiteral("在保存时发生错误:.");
+            reason = QStringLiteral("output is a source of this run");
         }
         entries.append(entry);
         reasons.append(reason);
@@ -102,6 +138,12 @@ int RunBatchCommand(const CommandLine &command, const SourceList &list, JsonRepo
     options.quality = command.quality;
     options.skipExisting = command.skipExisting;
     options.outputFolder = command.outputDir;
+    // --memory lowers the budget the machine allows, never raises it.
+    qint64 budget = MemoryBudget::BudgetFor(MemoryBudget::UsableMemory());
+    if (command.memoryMB > 0)
+        budget = qMin(budget, command.memoryMB << 20);
+    MemoryBudget::Apply(budget);
+    options.readAheadBudget = MemoryBudget::ReadAheadShare();
     if (command.metadata.keep != KeptMetadata::None) {
         const MetadataChoice choice = command.metadata;
         options.metadata = [choice](const SourceMetadata &source, const QSize &output) {
@@ -109,11 +151,6 @@ int RunBatchCommand(const CommandLine &command, const SourceList &list, JsonRepo
         };
     }
     options.keepDates = command.keepDates;
-    if (command.memoryMB > 0) {
-        const qint64 bytes = command.memoryMB << 20;
-        options.readAheadBudget = bytes / 3;
-        WholePictureMemory::SetBudget(bytes - options.readAheadBudget);
-    }
     QStringList reasons;
     const QList<BatchEntry> entries = NameOutputs(command, sources, shard, reasons);
     const int count = int(entries.size());

@@ -36,7 +36,8 @@ struct Options
     QCommandLineOption mergeReports{QStringLiteral("merge-reports"),
                                     QStringLiteral("Merge the reports named as arguments (the shards of one run): "
                                                    "print the totals, the failed entries and the manifest lines "
-                                                   "that no report covers. The newest report of a shard wins.")};
+                                                   "that no report covers. Of a line run more than once, the run "
+                                                   "started last counts.")};
     QCommandLineOption width{{QStringLiteral("w"), QStringLiteral("width")},
                              QStringLiteral("Target width; the height follows. A non-zero width wins over "
                                             "--height. Default: 600 when no size is given."),
@@ -105,9 +106,11 @@ struct Options
     QCommandLineOption threads{QStringLiteral("threads"),
                                QStringLiteral("Reading threads (default: the CPUs this process may use)."),
                                QStringLiteral("N")};
-    QCommandLineOption memory{QStringLiteral("memory"),
-                              QStringLiteral("Ceiling in MB for the pictures read ahead and read whole."),
-                              QStringLiteral("MB")};
+    QCommandLineOption memory{
+        QStringLiteral("memory"),
+        QStringLiteral("Lowers the memory budget (MB) for the pictures read ahead and read whole; by "
+                       "default 1/16 of the usable memory, 64 to 192 MB."),
+        QStringLiteral("MB")};
     QCommandLineOption report{QStringLiteral("report"),
                               QStringLiteral("Write a JSON Lines report: a header, one object per entry, a "
                                              "summary (- for standard output)."),

@@ -6,6 +6,7 @@
 #include "cli/SourceList.h"
 #include "engine/PositionList.h"
 #include "graphics/CanvasFont.h"
+#include "graphics/MemoryBudget.h"
 #include "graphics/decode/DecoderVersions.h"
 #include "graphics/metadata/MetadataCopy.h"
 
@@ -41,8 +42,8 @@ QString FileSha256(const QString &path)
     return QString::fromLatin1(hash.result().toHex());
 }
 
-// The settings that decide the output's bytes, as the hash covers them.
-QJsonObject OutputSettings(const CommandLine &command)
+// The settings that are the same in the hash and in the report.
+QJsonObject CommonSettings(const CommandLine &command)
 {
     const CompositionRequest &request = command.request;
     QJsonObject settings{
@@ -50,13 +51,9 @@ QJsonObject OutputSettings(const CommandLine &command)
         {QStringLiteral("height"), request.height},
         {QStringLiteral("long_edge"), request.longEdge},
         {QStringLiteral("no_enlarge"), request.noEnlarge},
-        {QStringLiteral("border_sha256"), FileSha256(request.borderPath)},
         {QStringLiteral("text"), request.watermarkText},
         {QStringLiteral("text_size"), request.watermarkFontSize},
         {QStringLiteral("text_color"), ColorText(request.watermarkColor)},
-        {QStringLiteral("text_pos"), request.textPosition},
-        {QStringLiteral("picture_sha256"), FileSha256(request.watermarkImagePath)},
-        {QStringLiteral("picture_pos"), request.picturePosition},
         {QStringLiteral("prefix"), command.prefix},
         {QStringLiteral("names"), NamesText(command.names)},
         {QStringLiteral("start_number"), command.startNumber},
@@ -68,6 +65,35 @@ QJsonObject OutputSettings(const CommandLine &command)
         settings.insert(QStringLiteral("keep_metadata"), KeptMetadataName(command.metadata.keep));
         settings.insert(QStringLiteral("strip_gps"), command.metadata.stripPlaces);
     }
+    return settings;
+}
+
+// The libraries that read, scale, draw and write the pictures, by version, and
+// the one that copies their metadata.
+QJsonObject Libraries()
+{
+    QJsonObject libraries{{QStringLiteral("Qt"), QString::fromLatin1(qVersion())},
+                          {QStringLiteral("Exiv2"), MetadataLibraryVersion()}};
+    for (const auto &[name, version] : DecoderLibraryVersions())
+        libraries.insert(name, version);
+    return libraries;
+}
+
+// What decides the output's bytes, as the hash covers it: the settings with the
+// border's and the picture's bytes instead of their paths, the program and its libraries.
+QJsonObject OutputSettings(const CommandLine &command)
+{
+    QJsonObject settings = CommonSettings(command);
+    settings.insert(QStringLiteral("border_sha256"), FileSha256(command.request.borderPath));
+    settings.insert(QStringLiteral("text_pos"), command.request.textPosition);
+    settings.insert(QStringLiteral("picture_sha256"), FileSha256(command.request.watermarkImagePath));
+    settings.insert(QStringLiteral("picture_pos"), command.request.picturePosition);
+    settings.insert(QStringLiteral("version"), QCoreApplication::applicationVersion());
+    QJsonObject libraries = Libraries();
+    // Exiv2 writes nothing of an output that keeps no metadata.
+    if (command.metadata.keep == KeptMetadata::None)
+        libraries.remove(QStringLiteral("Exiv2"));
+    settings.insert(QStringLiteral("libraries"), libraries);
     return settings;
 }
 }
@@ -82,24 +108,13 @@ QByteArray OutputSettingsHash(const CommandLine &command)
 QJsonObject ReportHeader(const CommandLine &command, const SourceList &sources, const ShardRange &shard, int threads)
 {
     const CompositionRequest &request = command.request;
-    const QJsonObject settings{
-        {QStringLiteral("width"), request.width},
-        {QStringLiteral("height"), request.height},
-        {QStringLiteral("long_edge"), request.longEdge},
-        {QStringLiteral("no_enlarge"), request.noEnlarge},
+    QJsonObject settings = CommonSettings(command);
+    const QJsonObject run{
         {QStringLiteral("border"), request.borderPath},
-        {QStringLiteral("text"), request.watermarkText},
-        {QStringLiteral("text_size"), request.watermarkFontSize},
-        {QStringLiteral("text_color"), ColorText(request.watermarkColor)},
         {QStringLiteral("text_pos"), PositionNames.value(request.textPosition)},
         {QStringLiteral("picture"), request.watermarkImagePath},
         {QStringLiteral("picture_pos"), PositionNames.value(request.picturePosition)},
         {QStringLiteral("output_dir"), command.outputDir},
-        {QStringLiteral("prefix"), command.prefix},
-        {QStringLiteral("names"), NamesText(command.names)},
-        {QStringLiteral("start_number"), command.startNumber},
-        {QStringLiteral("digits"), command.digits},
-        {QStringLiteral("quality"), command.quality},
         {QStringLiteral("skip_existing"), command.skipExisting},
         {QStringLiteral("keep_metadata"), KeptMetadataName(command.metadata.keep)},
         {QStringLiteral("strip_gps"), command.metadata.stripPlaces},
@@ -108,11 +123,10 @@ QJsonObject ReportHeader(const CommandLine &command, const SourceList &sources, 
         {QStringLiteral("files_from"), command.filesFrom},
         {QStringLiteral("threads"), threads},
         {QStringLiteral("memory_mb"), command.memoryMB},
+        {QStringLiteral("memory_budget_mb"), MemoryBudget::Total() >> 20},
     };
-    QJsonObject libraries{{QStringLiteral("Qt"), QString::fromLatin1(qVersion())},
-                          {QStringLiteral("Exiv2"), MetadataLibraryVersion()}};
-    for (const auto &[name, version] : DecoderLibraryVersions())
-        libraries.insert(name, version);
+    for (auto field = run.begin(); field != run.end(); ++field)
+        settings.insert(field.key(), field.value());
     const FontFile font = CanvasFontFile();
     QJsonObject header{
         {QStringLiteral("type"), QStringLiteral("header")},
@@ -129,7 +143,7 @@ QJsonObject ReportHeader(const CommandLine &command, const SourceList &sources, 
         {QStringLiteral("font"), QJsonObject{{QStringLiteral("family"), font.family},
                                              {QStringLiteral("file"), font.path},
                                              {QStringLiteral("sha256"), FileSha256(font.path)}}},
-        {QStringLiteral("libraries"), libraries},
+        {QStringLiteral("libraries"), Libraries()},
     };
     if (!command.filesFrom.isEmpty()) {
         header.insert(QStringLiteral("manifest"),

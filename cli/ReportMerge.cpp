@@ -6,13 +6,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QSet>
 
 #include <algorithm>
 #include <vector>
 
 namespace {
 // A report's header and where its file is; its entries are read once the
-// newest report of each shard is known.
+// reports are in the order they were started.
 struct Report
 {
     QString path;
@@ -20,6 +21,9 @@ struct Report
 };
 
 enum class Status : char { Missing, Ok, Skipped, Failed };
+
+// The line of an entry that failed or was made with errors, by manifest line.
+using Problems = QMap<int, QString>;
 
 // The header of the report at path, or the line that says why it cannot be read.
 QString ReadHeader(const QString &path, Report &report)
@@ -35,9 +39,9 @@ QString ReadHeader(const QString &path, Report &report)
 }
 
 // Reads the entries of the report at path into statuses (by manifest line) and
-// failures. A killed shard may end in half a line, which is no object: the
-// entries before it count.
-void ReadEntries(const QString &path, std::vector<Status> &statuses, QMap<int, QString> &failures)
+// problems; an entry read later replaces what an earlier report said of it. A
+// killed shard may end in half a line, which is no object: the entries before it count.
+void ReadEntries(const QString &path, std::vector<Status> &statuses, Problems &problems)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -53,13 +57,17 @@ void ReadEntries(const QString &path, std::vector<Status> &statuses, QMap<int, Q
         statuses[index] = status == QLatin1String("ok")        ? Status::Ok
                           : status == QLatin1String("skipped") ? Status::Skipped
                                                                : Status::Failed;
-        if (statuses[index] == Status::Failed) {
-            failures.insert(index, QStringLiteral("failed %1 %2: %3")
-                                       .arg(index)
-                                       .arg(entry.value(QStringLiteral("source")).toString(),
-                                            entry.value(QStringLiteral("errors")).toArray().first().toString()));
+        const QJsonArray errors = entry.value(QStringLiteral("errors")).toArray();
+        // The run exits 1 for an entry written with errors too, and so does the merge.
+        if (statuses[index] == Status::Failed || !errors.isEmpty()) {
+            problems.insert(
+                index,
+                QStringLiteral("%1 %2 %3: %4")
+                    .arg(statuses[index] == Status::Failed ? QStringLiteral("failed") : QStringLiteral("with errors"))
+                    .arg(index)
+                    .arg(entry.value(QStringLiteral("source")).toString(), errors.first().toString()));
         } else {
-            failures.remove(index);
+            problems.remove(index);
         }
     }
 }
@@ -97,21 +105,23 @@ MergedReports MergeReports(const QStringList &paths)
         reports.append(report);
     }
 
-    // The newest report of each shard; "started" is an ISO time in UTC, which sorts as text.
-    QMap<QString, Report> newest;
+    // Entries are taken from the reports in the order the runs started, so that
+    // of a line run more than once the latest run counts, whatever the shard
+    // count of each run. "started" is an ISO time in UTC, which sorts as text.
+    const auto started = [](const Report &r) { return r.header.value(QStringLiteral("started")).toString(); };
+    std::stable_sort(reports.begin(), reports.end(),
+                     [&started](const Report &a, const Report &b) { return started(a) < started(b); });
+    QSet<QString> shards;
     for (const Report &report : reports) {
-        const QString shard = Field(report, QStringLiteral("shard"), QStringLiteral("index")) + QLatin1Char('/') +
-                              Field(report, QStringLiteral("shard"), QStringLiteral("count"));
-        const auto started = [](const Report &r) { return r.header.value(QStringLiteral("started")).toString(); };
-        if (!newest.contains(shard) || started(report) > started(newest[shard]))
-            newest.insert(shard, report);
+        shards.insert(Field(report, QStringLiteral("shard"), QStringLiteral("index")) + QLatin1Char('/') +
+                      Field(report, QStringLiteral("shard"), QStringLiteral("count")));
     }
 
     QStringList lines;
-    const Report &first = newest.first();
+    const Report &first = reports.first();
     int disagreements = 0;
     const auto agree = [&](const QString &what, const auto &valueOf) {
-        for (const Report &report : newest) {
+        for (const Report &report : reports) {
             if (valueOf(report) != valueOf(first)) {
                 lines << QStringLiteral("disagree on the %1: %2 and %3").arg(what, first.path, report.path);
                 ++disagreements;
@@ -129,9 +139,9 @@ MergedReports MergeReports(const QStringList &paths)
 
     const int total = qMax(0, first.header.value(QStringLiteral("entries")).toInt());
     std::vector<Status> statuses(std::size_t(total), Status::Missing);
-    QMap<int, QString> failures;
-    for (const Report &report : newest)
-        ReadEntries(report.path, statuses, failures);
+    Problems problems;
+    for (const Report &report : reports)
+        ReadEntries(report.path, statuses, problems);
     const auto count = [&statuses](Status status) { return int(std::count(statuses.begin(), statuses.end(), status)); };
     QList<int> missing;
     for (int index = 0; index < total; ++index) {
@@ -140,18 +150,19 @@ MergedReports MergeReports(const QStringList &paths)
     }
 
     lines.prepend(QStringLiteral("reports: %1 read, %2 shards; entries: %3; ok: %4, skipped: %5, failed: %6, "
-                                 "missing: %7")
+                                 "missing: %7, with errors: %8")
                       .arg(reports.size())
-                      .arg(newest.size())
+                      .arg(shards.size())
                       .arg(total)
                       .arg(count(Status::Ok))
                       .arg(count(Status::Skipped))
                       .arg(count(Status::Failed))
-                      .arg(missing.size()));
-    lines << failures.values();
+                      .arg(missing.size())
+                      .arg(problems.size() - count(Status::Failed)));
+    lines << problems.values();
     if (!missing.isEmpty())
         lines << QStringLiteral("missing: ") + Ranges(missing);
     merged.text = lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
-    merged.exitCode = (!failures.isEmpty() || !missing.isEmpty() || disagreements > 0) ? 1 : 0;
+    merged.exitCode = (!problems.isEmpty() || !missing.isEmpty() || disagreements > 0) ? 1 : 0;
     return merged;
 }

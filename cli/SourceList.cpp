@@ -27,9 +27,12 @@ SourceList FromManifest(const CommandLine &command)
     if (command.filesFrom == QLatin1String("-")) {
         opened = file.open(stdin, QIODevice::ReadOnly);
     } else {
+        // A pipe (-T <(command)) reads as standard input does: its lines are taken from here.
+        const QFileInfo manifest(command.filesFrom);
         file.setFileName(command.filesFrom);
-        opened = QFileInfo(command.filesFrom).isFile() && file.open(QIODevice::ReadOnly);
-        base = QFileInfo(command.filesFrom).absolutePath();
+        opened = !manifest.isDir() && file.open(QIODevice::ReadOnly);
+        if (manifest.isFile())
+            base = manifest.absolutePath();
     }
     if (!opened) {
         list.error = QStringLiteral("--files-from: cannot read '%1'").arg(command.filesFrom);

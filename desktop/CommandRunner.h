@@ -7,8 +7,9 @@
 // What a finished command reports.
 struct CommandResult
 {
-    bool ok = false; // it ran and exited with 0
-    QString output;  // what it wrote to its standard output
+    bool ok = false;      // it ran and exited with 0
+    QString output;       // what it wrote to its standard output
+    bool started = false; // false when the program could not be started at all
 };
 
 // Runs another program and waits for it.

@@ -62,58 +62,87 @@ bool DesktopWallpaper::SetWallpaper(const QString &path, int style)
     const std::optional<WallpaperStyle> known = WallpaperStyleFromCode(style);
     if (!known)
         return false;
-    bool set = false;
+    Outcome outcome = Outcome::NoTool;
     switch (desktop_) {
     case DesktopKind::Gnome:
-        set = SetGnome(QStringLiteral("org.gnome.desktop.background"), path, *known);
+        outcome = SetGnome(QStringLiteral("org.gnome.desktop.background"), path, *known);
         break;
     case DesktopKind::Cinnamon:
-        set = SetGnome(QStringLiteral("org.cinnamon.desktop.background"), path, *known);
+        outcome = SetGnome(QStringLiteral("org.cinnamon.desktop.background"), path, *known);
         break;
     case DesktopKind::Mate:
-        set = SetMate(path, *known);
+        outcome = SetMate(path, *known);
         break;
     case DesktopKind::Xfce:
-        set = SetXfce(path, *known);
+        outcome = SetXfce(path, *known);
         break;
     case DesktopKind::Plasma:
-        set = SetPlasma(path, *known);
+        outcome = SetPlasma(path, *known);
         break;
     case DesktopKind::Lxqt:
-        set = SetLxqt(path, *known);
+        outcome = SetLxqt(path, *known);
         break;
     case DesktopKind::None:
         break;
     }
-    return set || SetRootWindow(path, *known);
-}
-
-bool DesktopWallpaper::SetGnome(const QString &schema, const QString &path, WallpaperStyle style)
-{
-    const QString gsettings = QStringLiteral("gsettings");
-    if (!runner_.Run(gsettings, {"set", schema, "picture-options", QString::fromLatin1(NamesOf(style).gnome)}).ok ||
-        !runner_.Run(gsettings, {"set", schema, "picture-uri", FileUri(path)}).ok)
+    // A desktop that refuses keeps its wallpaper: its own window covers the root
+    // window, so painting that would show nothing.
+    if (outcome == Outcome::Refused)
         return false;
-    // GNOME shows this one with a dark style; older versions lack the key.
-    if (schema == QLatin1String("org.gnome.desktop.background"))
-        runner_.Run(gsettings, {"set", schema, "picture-uri-dark", FileUri(path)});
-    return true;
+    return outcome == Outcome::Set || SetRootWindow(path, *known);
 }
 
-bool DesktopWallpaper::SetMate(const QString &path, WallpaperStyle style)
+DesktopWallpaper::Outcome DesktopWallpaper::OutcomeOf(const CommandResult &result)
+{
+    if (!result.started)
+        return Outcome::NoTool;
+    return result.ok ? Outcome::Set : Outcome::Refused;
+}
+
+DesktopWallpaper::Outcome DesktopWallpaper::SetGsettings(const QString &schema, const QList<QStringList> &keys)
 {
     const QString gsettings = QStringLiteral("gsettings");
-    const QString schema = QStringLiteral("org.mate.background");
-    return runner_.Run(gsettings, {"set", schema, "picture-options", QString::fromLatin1(NamesOf(style).gnome)}).ok &&
-           runner_.Run(gsettings, {"set", schema, "picture-filename", path}).ok;
+    // Nothing is written unless every key can be: a key locked by the administrator
+    // would otherwise leave the desktop with the new style and the old picture.
+    for (const QStringList &key : keys) {
+        const CommandResult writable = runner_.Run(gsettings, {"writable", schema, key.first()});
+        if (!writable.started)
+            return Outcome::NoTool;
+        if (!writable.ok || writable.output.trimmed() != QLatin1String("true"))
+            return Outcome::Refused;
+    }
+    for (const QStringList &key : keys) {
+        const Outcome outcome = OutcomeOf(runner_.Run(gsettings, QStringList{"set", schema} + key));
+        if (outcome != Outcome::Set)
+            return outcome;
+    }
+    return Outcome::Set;
 }
 
-bool DesktopWallpaper::SetXfce(const QString &path, WallpaperStyle style)
+DesktopWallpaper::Outcome DesktopWallpaper::SetGnome(const QString &schema, const QString &path, WallpaperStyle style)
+{
+    const Outcome outcome = SetGsettings(
+        schema, {{"picture-options", QString::fromLatin1(NamesOf(style).gnome)}, {"picture-uri", FileUri(path)}});
+    // GNOME shows this one with a dark style; older versions lack the key.
+    if (outcome == Outcome::Set && schema == QLatin1String("org.gnome.desktop.background"))
+        runner_.Run(QStringLiteral("gsettings"), {"set", schema, "picture-uri-dark", FileUri(path)});
+    return outcome;
+}
+
+DesktopWallpaper::Outcome DesktopWallpaper::SetMate(const QString &path, WallpaperStyle style)
+{
+    return SetGsettings(QStringLiteral("org.mate.background"),
+                        {{"picture-options", QString::fromLatin1(NamesOf(style).gnome)}, {"picture-filename", path}});
+}
+
+DesktopWallpaper::Outcome DesktopWallpaper::SetXfce(const QString &path, WallpaperStyle style)
 {
     const QString xfconf = QStringLiteral("xfconf-query");
     // Each monitor and workspace has its own picture: set every one there is.
     QStringList images;
     const CommandResult listed = runner_.Run(xfconf, {"-c", XfceChannel, "-l"});
+    if (!listed.started)
+        return Outcome::NoTool;
     if (listed.ok) {
         for (const QString &line : listed.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
             const QString property = line.trimmed();
@@ -123,18 +152,18 @@ bool DesktopWallpaper::SetXfce(const QString &path, WallpaperStyle style)
     }
     if (images.isEmpty())
         images << XfceDefaultImage;
-    bool set = true;
+    Outcome outcome = Outcome::Set;
     for (const QString &image : images) {
         const QString styleProperty = image.left(image.size() - int(qstrlen("last-image"))) + "image-style";
         const QString styleValue = QString::number(NamesOf(style).xfce);
         if (!runner_.Run(xfconf, {"-c", XfceChannel, "-p", styleProperty, "-n", "-t", "int", "-s", styleValue}).ok ||
             !runner_.Run(xfconf, {"-c", XfceChannel, "-p", image, "-n", "-t", "string", "-s", path}).ok)
-            set = false;
+            outcome = Outcome::Refused;
     }
-    return set;
+    return outcome;
 }
 
-bool DesktopWallpaper::SetPlasma(const QString &path, WallpaperStyle style)
+DesktopWallpaper::Outcome DesktopWallpaper::SetPlasma(const QString &path, WallpaperStyle style)
 {
     const QString script = QStringLiteral("var all = desktops();"
                                           "for (var i = 0; i < all.length; i++) {"
@@ -146,18 +175,16 @@ bool DesktopWallpaper::SetPlasma(const QString &path, WallpaperStyle style)
                                           "}")
                                .arg(ScriptString(FileUri(path)))
                                .arg(NamesOf(style).plasma);
-    return runner_
-        .Run(QStringLiteral("dbus-send"), {"--session", "--print-reply", "--dest=org.kde.plasmashell", "/PlasmaShell",
-                                           "org.kde.PlasmaShell.evaluateScript", "string:" + script})
-        .ok;
+    return OutcomeOf(runner_.Run(QStringLiteral("dbus-send"),
+                                 {"--session", "--print-reply", "--dest=org.kde.plasmashell", "/PlasmaShell",
+                                  "org.kde.PlasmaShell.evaluateScript", "string:" + script}));
 }
 
-bool DesktopWallpaper::SetLxqt(const QString &path, WallpaperStyle style)
+DesktopWallpaper::Outcome DesktopWallpaper::SetLxqt(const QString &path, WallpaperStyle style)
 {
-    return runner_
-        .Run(QStringLiteral("pcmanfm-qt"),
-             {"--set-wallpaper=" + path, "--wallpaper-mode=" + QString::fromLatin1(NamesOf(style).lxqt)})
-        .ok;
+    return OutcomeOf(
+        runner_.Run(QStringLiteral("pcmanfm-qt"),
+                    {"--set-wallpaper=" + path, "--wallpaper-mode=" + QString::fromLatin1(NamesOf(style).lxqt)}));
 }
 
 bool DesktopWallpaper::SetRootWindow(const QString &path, WallpaperStyle style)

@@ -12,12 +12,15 @@ CommandResult ProcessCommandRunner::Run(const QString &program, const QStringLis
 {
     QProcess process;
     process.start(program, arguments);
+    if (!process.waitForStarted(CommandTimeoutMs))
+        return {};
+    CommandResult result;
+    result.started = true;
     if (!process.waitForFinished(CommandTimeoutMs)) {
         process.kill();
         process.waitForFinished();
-        return {};
+        return result;
     }
-    CommandResult result;
     result.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     result.output = QString::fromLocal8Bit(process.readAllStandardOutput());
     return result;

@@ -3,6 +3,12 @@
 
 #include "engine/CompositionRequest.h"
 #include "engine/ImageComposer.h"
+#include "graphics/DurableFile.h"
+
+#include <QFuture>
+#include <QScopeGuard>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <QFile>
 
@@ -36,16 +42,37 @@ BatchJob::BatchJob(ImageComposer &composer) : composer_(composer) {}
 int BatchJob::Run(const QList<BatchEntry> &entries, const CompositionRequest &request, const BatchOptions &options,
                   const Starting &starting, const Finished &finished)
 {
-    // Entries that are not composed are not read ahead either.
-    QList<bool> skipped(entries.size(), false);
+    // Whether an output is whole already is looked at on the worker threads, in
+    // list order and ahead of the run, so that a run resumed over a million
+    // entries starts at once and stops at the next entry when told to.
     QStringList reads;
-    for (int index = 0; index < entries.size(); ++index) {
-        const BatchEntry &entry = entries[index];
-        skipped[index] = entry.refusal.isEmpty() && options.skipExisting && IsWholeJpeg(entry.output);
-        reads << (entry.refusal.isEmpty() && !skipped[index] ? entry.source : QString());
+    QStringList outputs;
+    for (const BatchEntry &entry : entries) {
+        reads << (entry.refusal.isEmpty() ? entry.source : QString());
+        if (entry.refusal.isEmpty())
+            outputs << entry.output;
     }
+    DurableFile::RemoveLeftovers(outputs);
+    // Threads of their own, so that the reads ahead never wait for the checks to end.
+    QThreadPool checkers;
+    checkers.setMaxThreadCount(QThreadPool::globalInstance()->maxThreadCount());
+    QFuture<bool> whole;
+    if (options.skipExisting) {
+        QStringList candidates;
+        for (const BatchEntry &entry : entries)
+            candidates << (entry.refusal.isEmpty() ? entry.output : QString());
+        whole = QtConcurrent::mapped(&checkers, candidates,
+                                     [](const QString &output) { return !output.isEmpty() && IsWholeJpeg(output); });
+    }
+    const auto stopChecking = qScopeGuard([&whole] {
+        whole.cancel();
+        whole.waitForFinished();
+    });
+    const auto skipped = [&](int index) { return options.skipExisting && whole.resultAt(index); };
 
-    SourcePrefetcher prefetcher(reads, request.Target(), options.outputFolder, options.readAheadBudget);
+    // Entries that are not composed are not read ahead either.
+    SourcePrefetcher prefetcher(reads, request.Target(), options.outputFolder, options.readAheadBudget, {},
+                                [&skipped](int index) { return !skipped(index); });
     CompositionRequest composition = request;
     for (int index = 0; index < entries.size(); ++index) {
         const BatchEntry &entry = entries[index];
@@ -53,7 +80,7 @@ int BatchJob::Run(const QList<BatchEntry> &entries, const CompositionRequest &re
         outcome.index = index;
         if (!entry.refusal.isEmpty()) {
             outcome.errorLines << entry.refusal;
-        } else if (skipped[index]) {
+        } else if (skipped(index)) {
             outcome.status = BatchEntryOutcome::Status::Skipped;
         } else {
             if (starting)

@@ -30,7 +30,7 @@ struct BatchOptions
     bool skipExisting = false;
     // Pictures in this folder are read at their own turn: the batch may write them first.
     QString outputFolder;
-    qint64 readAheadBudget = SourcePrefetcher::MemoryBudget;
+    qint64 readAheadBudget = MemoryBudget::ReadAheadShare();
     // Makes the metadata segments of an output from its source's metadata and the
     // output's size. None: outputs carry no metadata, as the window's do.
     std::function<OutputMetadata(const SourceMetadata &source, const QSize &output)> metadata;

@@ -46,7 +46,11 @@ bool ImageComposer::Compose(const CompositionRequest &request, SourcePicture &so
     }
     const int width = source.width;
     const int height = source.height;
-    const GraphicsStatus resized = picM_.Resize(width, height);
+    // A picture read at the canvas's size becomes the canvas: a picture at its
+    // natural size is then held once, not twice.
+    QImage pixels = source.picture.TakePixels();
+    const bool fits = pixels.size() == QSize(width, height);
+    const GraphicsStatus resized = fits ? picM_.Adopt(std::move(pixels)) : picM_.Resize(width, height);
     if (resized != GraphicsStatus::Ok) {
         outcome.status = resized;
         outcome.errorLines << ErrorLine(path, QStringLiteral("在缩放时发生错误"), resized);
@@ -54,9 +58,11 @@ bool ImageComposer::Compose(const CompositionRequest &request, SourcePicture &so
     }
 
     const QRectF whole(0, 0, width, height);
-    const GraphicsStatus drawn = picM_.DrawImage(source.picture.Pixels(), whole);
-    if (drawn != GraphicsStatus::Ok)
-        outcome.errorLines << ErrorLine(path, QStringLiteral("在显示时发生错误"), drawn, false);
+    if (!fits) {
+        const GraphicsStatus drawn = picM_.DrawImage(pixels, whole);
+        if (drawn != GraphicsStatus::Ok)
+            outcome.errorLines << ErrorLine(path, QStringLiteral("在显示时发生错误"), drawn, false);
+    }
 
     if (!request.borderPath.isEmpty()) {
         const PictureCache::Entry &border = overlays_.Read(request.borderPath);

@@ -46,10 +46,11 @@ qint32 GivenSide(const TargetSize &target)
 }
 
 SourcePrefetcher::SourcePrefetcher(const QStringList &paths, const TargetSize &target, const QString &outputFolder,
-                                   qint64 memoryBudget, Reader reader)
+                                   qint64 memoryBudget, Reader reader, Wanted wanted)
     : paths_(paths),
       target_(target),
       reader_(reader ? std::move(reader) : Reader(ReadWhole)),
+      wanted_(std::move(wanted)),
       outputFolder_(FolderIdentity(outputFolder)),
       memoryBudget_(memoryBudget),
       // As many threads as the pool may run, which the command line can lower.
@@ -76,7 +77,7 @@ void SourcePrefetcher::Cancel()
 
 bool SourcePrefetcher::MayReadAhead(int index) const
 {
-    if (paths_[index].isEmpty())
+    if (paths_[index].isEmpty() || (wanted_ && !wanted_(index)))
         return false;
     if (!outputFolder_)
         return true;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/SourcePicture.h"
+#include "graphics/MemoryBudget.h"
 
 #include <QFuture>
 #include <QStringList>
@@ -15,24 +16,24 @@
 
 // Reads the source pictures of a batch ahead of the composer on worker
 // threads: enough pictures ahead to keep every core busy when big and small
-// pictures alternate, no more than a memory budget holds. A picture in the
+// pictures alternate, no more than a memory budget holds (one picture is read
+// ahead whatever its size). A picture in the
 // output folder, or one not there yet, is read at its own turn only, since
-// the batch may write it before then, and so is an empty path (an entry the
-// batch does not read). When the batch stops, the reads it no longer needs
+// the batch may write it before then, and so is an empty path or an entry the
+// batch does not want (one it does not read). When the batch stops, the reads it no longer needs
 // stop with it: those queued never start, and a running one is told to stop.
 class SourcePrefetcher
 {
 public:
-    // Bytes the pictures read ahead may take together; one picture is read
-    // ahead whatever its size.
-    static constexpr qint64 MemoryBudget = qint64(256) << 20;
-
     // Reads path for target; cancelled turns true when the read is no longer wanted.
     using Reader =
         std::function<SourcePicture(const QString &path, const TargetSize &target, const std::atomic<bool> &cancelled)>;
 
+    // Asked, when the read-ahead reaches an entry, whether it will be taken at all.
+    using Wanted = std::function<bool(int index)>;
+
     SourcePrefetcher(const QStringList &paths, const TargetSize &target, const QString &outputFolder,
-                     qint64 memoryBudget = MemoryBudget, Reader reader = {});
+                     qint64 memoryBudget = MemoryBudget::ReadAheadShare(), Reader reader = {}, Wanted wanted = {});
     // The window's rule: a width, or a height when the width is 0.
     SourcePrefetcher(const QStringList &paths, qint32 width, qint32 height, const QString &outputFolder)
         : SourcePrefetcher(paths, TargetSize{width, height}, outputFolder)
@@ -66,6 +67,7 @@ private:
     QStringList paths_;
     TargetSize target_;
     Reader reader_;
+    Wanted wanted_;
     // Shared with the reads, which may outlive a cancelled prefetcher's wait by nothing.
     std::shared_ptr<std::atomic<bool>> cancelled_ = std::make_shared<std::atomic<bool>>(false);
     // The output folder by device and inode: a bind mount, a link or another letter

@@ -27,10 +27,38 @@ GraphicsStatus Canvas::Resize(int width, int height)
 {
     if (!IsBitmapSizeAllowed(width, height))
         return GraphicsStatus::InvalidSize;
-    QImage bitmap = WhiteBitmap(width, height);
-    if (bitmap.isNull())
+    if (bitmap_.size() == QSize(width, height)) {
+        bitmap_.fill(Qt::white);
+        return bitmap_.isNull() ? GraphicsStatus::OutOfMemory : GraphicsStatus::Ok;
+    }
+    bitmap_ = QImage();
+    bitmap_ = WhiteBitmap(width, height);
+    return bitmap_.isNull() ? GraphicsStatus::OutOfMemory : GraphicsStatus::Ok;
+}
+
+GraphicsStatus Canvas::Adopt(QImage picture)
+{
+    if (!IsBitmapSizeAllowed(picture.width(), picture.height()))
+        return GraphicsStatus::InvalidSize;
+    bitmap_ = QImage();
+    if (picture.format() != QImage::Format_RGB32) {
+        picture.convertTo(QImage::Format_ARGB32_Premultiplied);
+        // White under the picture, blended as drawing the picture over white blends it.
+        QPainter painter;
+        if (picture.isNull() || !painter.begin(&picture))
+            return GraphicsStatus::OutOfMemory;
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+        painter.fillRect(picture.rect(), Qt::white);
+        painter.end();
+        // Opaque now everywhere, so the same bits are an opaque bitmap.
+        picture.reinterpretAsFormat(QImage::Format_RGB32);
+    }
+    // A bitmap shared with another owner is copied here, before it is drawn on.
+    if (!picture.bits())
         return GraphicsStatus::OutOfMemory;
-    bitmap_ = std::move(bitmap);
+    picture.setDotsPerMeterX(DotsPerMeterAt96Dpi);
+    picture.setDotsPerMeterY(DotsPerMeterAt96Dpi);
+    bitmap_ = std::move(picture);
     return GraphicsStatus::Ok;
 }
 

@@ -23,9 +23,14 @@ public:
     int Height() const { return bitmap_.height(); }
     const QImage &Bitmap() const { return bitmap_; }
 
-    // Gives the canvas a new white bitmap of width x height pixels. On failure
-    // the canvas keeps its old bitmap.
+    // Makes the canvas a white bitmap of width x height pixels: its own again
+    // when the size stays, else a new one, the old one let go first so that
+    // the two are never held at once. On failure the canvas has no bitmap.
     GraphicsStatus Resize(int width, int height);
+    // Makes picture itself the canvas, white where it is transparent: the
+    // same pixels as a white canvas of its size with picture drawn on it, without
+    // holding the two. The bitmap is copied only while someone else shares it.
+    GraphicsStatus Adopt(QImage picture);
 
     // Draws the whole image scaled into rect, blended by its own transparency.
     // A shrink is area-averaged.

@@ -19,9 +19,11 @@ FontFile CanvasFontFile()
 {
     FontFile file;
     file.family = QFontInfo(CanvasFont()).family();
-    FcPattern *pattern = FcNameParse(reinterpret_cast<const FcChar8 *>(file.family.toUtf8().constData()));
+    // Set as a value, not parsed as a font name, where "-" and ":" would start a size or a property.
+    FcPattern *pattern = FcPatternCreate();
     if (!pattern)
         return file;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(file.family.toUtf8().constData()));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;

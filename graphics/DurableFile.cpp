@@ -2,17 +2,52 @@
 #include "graphics/DurableFile.h"
 
 #include <QFile>
-#include <QFileInfo>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QSet>
 
 #include <cerrno>
+#include <climits>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-DurableFile::DurableFile(const QString &path)
-    : path_(QFile::encodeName(path)),
-      temporary_(QFile::encodeName(TemporaryPath(path)))
-{}
+namespace {
+const QByteArray Mark = QByteArrayLiteral(".imbrivo-part");
+constexpr int UniqueLength = 6;
+
+QByteArray FolderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+QByteArray NameOf(const QByteArray &path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// The part of a temporary name that comes from the file's name: all of it, or
+// its start where ".NAME.XXXXXX.imbrivo-part" would be longer than a name may be.
+QByteArray TemporaryStem(const QByteArray &name)
+{
+    return name.left(NAME_MAX - 2 - UniqueLength - Mark.size());
+}
+
+QByteArray UniquePart()
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray unique(UniqueLength, '\0');
+    for (char &letter : unique)
+        letter = letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
+    return unique;
+}
+}
+
+DurableFile::DurableFile(const QString &path) : path_(QFile::encodeName(path)) {}
 
 DurableFile::~DurableFile()
 {
@@ -22,19 +57,40 @@ DurableFile::~DurableFile()
         ::unlink(temporary_.constData());
 }
 
-QString DurableFile::TemporaryPath(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".imbrivo-part");
-}
-
 bool DurableFile::Open()
 {
-    // Left by a run that was cut short; ours by its name, so removing it loses nothing.
-    ::unlink(temporary_.constData());
-    fd_ = ::open(temporary_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    failed_ = fd_ < 0;
+    // A nameless file cannot be left behind by a run cut short. It is named
+    // through /proc; without /proc, or on a file system without such files
+    // (vfat, SMB), the file has a temporary name from the start.
+    static const bool procMounted = ::access("/proc/self/fd", X_OK) == 0;
+    if (procMounted)
+        fd_ = ::open(FolderOf(path_).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    failed_ = fd_ < 0 && !NameTemporary(false);
     return !failed_;
+}
+
+bool DurableFile::NameTemporary(bool linkNameless)
+{
+    const QByteArray start = FolderOf(path_) + "/." + TemporaryStem(NameOf(path_)) + '.';
+    // Another writer may hold a name drawn the same; a few draws make that all but impossible.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = start + UniquePart() + Mark;
+        int result;
+        if (linkNameless) {
+            const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
+            result = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW);
+        } else {
+            fd_ = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            result = fd_ < 0 ? -1 : 0;
+        }
+        if (result == 0) {
+            temporary_ = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
 }
 
 bool DurableFile::Write(const char *data, qint64 size)
@@ -64,19 +120,44 @@ bool DurableFile::Commit()
             failed_ = true;
     }
     // A network file system or a full disk may tell of a lost write only here.
-    const bool synced = !failed_ && ::fsync(fd_) == 0;
-    const bool closed = ::close(fd_) == 0;
+    // A nameless file gets a name only once its bytes are on the disk; a name
+    // cannot be linked over another file, so it gets a temporary one, renamed next.
+    bool done = !failed_ && ::fsync(fd_) == 0 && (!temporary_.isEmpty() || NameTemporary(true));
+    done = ::close(fd_) == 0 && done;
     fd_ = -1;
-    if (!synced || !closed || ::rename(temporary_.constData(), path_.constData()) != 0) {
+    if (!done || ::rename(temporary_.constData(), path_.constData()) != 0) {
         failed_ = true;
         return false;
     }
     committed_ = true;
     // The rename lasts only once the folder is synced too.
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(path_)).path());
-    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool folderSynced = dir >= 0 && ::fsync(dir) == 0;
-    if (dir >= 0)
-        ::close(dir);
+    const int folder = ::open(FolderOf(path_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool folderSynced = folder >= 0 && ::fsync(folder) == 0;
+    if (folder >= 0)
+        ::close(folder);
     return folderSynced;
+}
+
+void DurableFile::RemoveLeftovers(const QStringList &paths)
+{
+    QHash<QByteArray, QSet<QByteArray>> stemsByFolder;
+    for (const QString &path : paths) {
+        const QByteArray bytes = QFile::encodeName(path);
+        stemsByFolder[FolderOf(bytes)].insert(TemporaryStem(NameOf(bytes)));
+    }
+    const qsizetype tail = 1 + UniqueLength + Mark.size();
+    for (auto folder = stemsByFolder.cbegin(); folder != stemsByFolder.cend(); ++folder) {
+        DIR *listing = ::opendir(folder.key().constData());
+        if (!listing)
+            continue;
+        while (const dirent *entry = ::readdir(listing)) {
+            const QByteArray name(entry->d_name);
+            if (name.size() <= 1 + tail || !name.startsWith('.') || !name.endsWith(Mark) ||
+                name[name.size() - tail] != '.')
+                continue;
+            if (folder.value().contains(name.mid(1, name.size() - 1 - tail)))
+                ::unlinkat(::dirfd(listing), entry->d_name, 0);
+        }
+        ::closedir(listing);
+    }
 }

@@ -77,7 +77,11 @@ bool Encode(jpeg_compress_struct &info, Encoding &encoding, const QImage &pictur
     info.in_color_space = JCS_EXT_BGRX;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
-    info.optimize_coding = TRUE;
+    // Tables fitted to the picture make the file about 8 % smaller, but the
+    // library then holds every coefficient of the picture until the end, some
+    // three quarters of the canvas's bytes. Above OptimizedPixels that copy
+    // would cost more than the bytes saved; the pixels are the same either way.
+    info.optimize_coding = qint64(picture.width()) * picture.height() <= JpegOptimizedPixels;
     info.write_JFIF_header = TRUE;
     info.density_unit = 1; // dots per inch
     info.X_density = UINT16(qRound(picture.dotsPerMeterX() * 0.0254));

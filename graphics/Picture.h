@@ -42,6 +42,8 @@ public:
     // the reads that hold a picture whole.
     GraphicsStatus DecodeWhole();
     const QImage &Pixels() const { return pixels_; }
+    // The pixels, given away: the picture has none after.
+    QImage TakePixels() { return std::exchange(pixels_, QImage()); }
     // The EXIF, XMP and Photoshop blocks the file's markers or chunks carry, as
     // bytes; the window never writes them.
     const SourceMetadata &Metadata() const { return metadata_; }

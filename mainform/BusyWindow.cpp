@@ -6,6 +6,8 @@
 #include <QWidget>
 
 namespace {
+constexpr qint64 EventInterval = 33; // milliseconds
+
 bool IsUserInput(QEvent::Type type)
 {
     switch (type) {
@@ -50,6 +52,7 @@ BusyWindow::BusyWindow(QWidget &window) : window_(window)
     QCoreApplication::instance()->installEventFilter(this);
     // Painted busy now: the first picture may take long.
     QCoreApplication::processEvents();
+    sinceEvents_.start();
 }
 
 BusyWindow::~BusyWindow()
@@ -60,7 +63,10 @@ BusyWindow::~BusyWindow()
 
 bool BusyWindow::KeepGoing()
 {
-    QCoreApplication::processEvents();
+    if (sinceEvents_.hasExpired(EventInterval)) {
+        QCoreApplication::processEvents();
+        sinceEvents_.start();
+    }
     return !stopAsked_;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 
 class QWidget;
@@ -15,8 +16,9 @@ public:
     explicit BusyWindow(QWidget &window);
     ~BusyWindow() override;
 
-    // Lets the events that came in since the last call through. False once
-    // the user asked the run to stop.
+    // Lets the events that came in since they were last let through, at most
+    // about 30 times a second: a batch of small pictures would otherwise spend
+    // more time painting than composing. False once the user asked the run to stop.
     bool KeepGoing();
     // The user closed the window during the run.
     bool CloseAsked() const { return closeAsked_; }
@@ -26,6 +28,7 @@ protected:
 
 private:
     QWidget &window_;
+    QElapsedTimer sinceEvents_;
     bool stopAsked_ = false;
     bool closeAsked_ = false;
 };

@@ -3,6 +3,8 @@
 
 #include "desktop/StatusLine.h"
 
+#include <QElapsedTimer>
+
 namespace Ui {
 class frmMain;
 }
@@ -15,5 +17,8 @@ public:
     void ShowStatus(const QString &text) override;
 
 private:
+    static constexpr qint64 PaintInterval = 33; // milliseconds
+
     Ui::frmMain &form_;
+    QElapsedTimer sincePainted_;
 };

@@ -7,7 +7,9 @@
 #include "engine/PositionList.h"
 #include "engine/SourcePicture.h"
 #include "engine/SourcePrefetcher.h"
+#include "graphics/DurableFile.h"
 #include "graphics/InterfaceFont.h"
+#include "graphics/JpegWriter.h"
 #include "mainform/BatchRun.h"
 #include "mainform/ErrorLog.h"
 #include "mainform/FormRequest.h"
@@ -181,6 +183,7 @@ private slots:
     void failedSaveKeepsTheEarlierFile();
     void fullDiskLeavesOnlyCompleteFiles();
     void secondRunReplacesTheFirst();
+    void writersOfOneNameEachWriteTheirOwnFile();
     void unreadableEntryLeavesGapAndOneLine();
     void checksBeforeTheRun_data();
     void checksBeforeTheRun();
@@ -196,6 +199,8 @@ private slots:
     void entriesInTheOutputFolderAreReadAtTheirTurn();
     void takeGivesTheEntryAskedFor();
     void readAheadStaysWithinItsMemory();
+    void budgetFollowsTheMemoryAllowed_data();
+    void budgetFollowsTheMemoryAllowed();
 };
 
 void TestBatch::initTestCase()
@@ -365,6 +370,24 @@ void TestBatch::secondRunReplacesTheFirst()
     QCOMPARE(b.Written(), QStringList{"QZPic0000.jpg"});
     QCOMPARE(b.messages.shown.size(), 2);
     QCOMPARE(b.messages.shown[1].text, ReportStart + b.settings.OutputFolder);
+}
+
+void TestBatch::writersOfOneNameEachWriteTheirOwnFile()
+{
+    // Two runs into one folder, or a run and the viewer, may write one name at once.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("QZPic0000.jpg");
+    DurableFile first(path);
+    DurableFile second(path);
+    QVERIFY(first.Open());
+    QVERIFY(second.Open());
+    QVERIFY(first.Write("first", 5));
+    QVERIFY(second.Write("second", 6));
+    QVERIFY(first.Commit());
+    QCOMPARE(Bytes(path), QByteArray("first"));
+    QVERIFY(second.Commit());
+    QCOMPARE(Bytes(path), QByteArray("second"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"QZPic0000.jpg"});
 }
 
 void TestBatch::unreadableEntryLeavesGapAndOneLine()
@@ -738,7 +761,8 @@ void TestBatch::readAheadStaysWithinItsMemory()
         paths << WritePicture(dir.filePath(QString("p%1.png").arg(i)), Filled(40, 30, Qt::gray));
 
     // 8000 x 6000 pixels take 183 MB: one picture is read ahead, whatever the cores.
-    SourcePrefetcher big(paths, 8000, 0, dir.filePath("out"));
+    const qint64 budget = qint64(256) << 20;
+    SourcePrefetcher big(paths, TargetSize{8000, 0}, dir.filePath("out"), budget);
     QCOMPARE(big.Take(0).width, 8000);
     QCOMPARE(big.InFlight(), 1);
     QCOMPARE(big.Take(1).width, 8000);
@@ -746,14 +770,14 @@ void TestBatch::readAheadStaysWithinItsMemory()
 
     // Before the first picture is read its height is taken to be its width: 64 MB, four
     // ahead. Once it is known to be 48 MB, five.
-    SourcePrefetcher large(paths, 4000, 0, dir.filePath("out"));
+    SourcePrefetcher large(paths, TargetSize{4000, 0}, dir.filePath("out"), budget);
     QCOMPARE(large.Take(0).height, 3000);
     QCOMPARE(large.InFlight(), qMin(4, 4 * QThread::idealThreadCount()));
     QCOMPARE(large.Take(1).height, 3000);
     QCOMPARE(large.InFlight(), qMin(5, 4 * QThread::idealThreadCount()));
 
     // Small pictures keep every core busy.
-    SourcePrefetcher small(paths, 600, 0, dir.filePath("out"));
+    SourcePrefetcher small(paths, TargetSize{600, 0}, dir.filePath("out"), budget);
     QCOMPARE(small.Take(0).width, 600);
     QCOMPARE(small.InFlight(), 4 * QThread::idealThreadCount());
 
@@ -761,6 +785,30 @@ void TestBatch::readAheadStaysWithinItsMemory()
     SourcePrefetcher inOutput(paths, 600, 0, dir.path());
     QCOMPARE(inOutput.Take(0).width, 600);
     QCOMPARE(inOutput.InFlight(), 0);
+}
+
+void TestBatch::budgetFollowsTheMemoryAllowed_data()
+{
+    QTest::addColumn<QByteArray>("cgroupLimit");
+    QTest::addColumn<qint64>("usable");
+    QTest::addColumn<qint64>("budget");
+    const qint64 MB = qint64(1) << 20;
+    // clang-format off
+    QTest::newRow("a large machine")         << QByteArray("max\n")                << qint64(0)          << 192 * MB;
+    QTest::newRow("version 1, unlimited")    << QByteArray("9223372036854771712\n") << qint64(0)          << 192 * MB;
+    QTest::newRow("a 2 GiB container")       << QByteArray("2147483648\n")         << qint64(2048) * MB  << 128 * MB;
+    QTest::newRow("a 512 MiB container")     << QByteArray("536870912")            << qint64(512) * MB   << 64 * MB;
+    QTest::newRow("nothing known")           << QByteArray("")                     << qint64(0)          << 192 * MB;
+    // clang-format on
+}
+
+void TestBatch::budgetFollowsTheMemoryAllowed()
+{
+    QFETCH(QByteArray, cgroupLimit);
+    QFETCH(qint64, usable);
+    QFETCH(qint64, budget);
+    QCOMPARE(MemoryBudget::CgroupLimit(cgroupLimit), usable);
+    QCOMPARE(MemoryBudget::BudgetFor(usable), budget);
 }
 
 void TestBatch::truncatedPicturesGiveAReadErrorAndNoOutput()
@@ -788,7 +836,8 @@ void TestBatch::truncatedPicturesGiveAReadErrorAndNoOutput()
 void TestBatch::jpegDecodesAsQtsWriterMadeIt()
 {
     QTemporaryDir dir;
-    for (const QSize &size : {QSize(600, 450), QSize(333, 101), QSize(1, 1)}) {
+    // The last is just too big for tables fitted to it.
+    for (const QSize &size : {QSize(600, 450), QSize(333, 101), QSize(1, 1), QSize(4097, 4096)}) {
         QImage canvas = Noise(size.width(), size.height(), 60, quint32(size.width()));
         canvas.setDotsPerMeterX(3780);
         canvas.setDotsPerMeterY(3780);
@@ -802,7 +851,8 @@ void TestBatch::jpegDecodesAsQtsWriterMadeIt()
         QVERIFY(writer.write(canvas));
 
         const QByteArray written = Bytes(ours);
-        QVERIFY(written.size() <= qts.size());
+        if (qint64(size.width()) * size.height() <= JpegOptimizedPixels)
+            QVERIFY(written.size() < qts.size());
         // JFIF at 96 dots per inch, as before.
         QCOMPARE(written.mid(6, 5), QByteArray("JFIF\0", 5));
         QCOMPARE(written.mid(13, 5), QByteArray("\x01\x00\x60\x00\x60", 5));
@@ -839,7 +889,7 @@ void TestBatch::stoppingCancelsTheReadsAhead()
         return ReadSourcePicture(QString(), TargetSize{100, 0});
     };
     {
-        SourcePrefetcher prefetcher(paths, TargetSize{100, 0}, QString(), SourcePrefetcher::MemoryBudget, reader);
+        SourcePrefetcher prefetcher(paths, TargetSize{100, 0}, QString(), MemoryBudget::ReadAheadShare(), reader);
         prefetcher.Take(0);
         QCOMPARE(prefetcher.InFlight(), 4); // four for the one reading thread
         running.acquire();                  // entry 1 is being read; 2 to 4 wait in the pool's queue

@@ -6,6 +6,7 @@
 #include "engine/ImageComposer.h"
 #include "engine/JpegOutput.h"
 #include "engine/PositionList.h"
+#include "graphics/MemoryBudget.h"
 #include "mainform/BatchRun.h"
 #include "mainform/JobSettings.h"
 #include "mainform/PositionBoxes.h"
@@ -117,7 +118,10 @@ private slots:
     void shardsThroughParallelAreTheUnshardedRun();
     void mergeFindsGapsFailuresAndDisagreements();
     void failingSyncLeavesTheEarlierFile();
-    void staleTemporaryFilesAndLookAlikes();
+    void memoryBudgetFollowsTheLimits_data();
+    void memoryBudgetFollowsTheLimits();
+    void temporaryFiles_data();
+    void temporaryFiles();
 };
 
 // clang-format off
@@ -372,6 +376,14 @@ void TestCli::manifestKeepsItsLines()
     QCOMPARE(entries[2]["source_bytes"].toString(),
              QString::fromUtf8(QFile::encodeName(dir.path()) + "/\\xb2\\xe2\\xca\\xd4.png"));
     QVERIFY(QFileInfo::exists(dir.filePath("out/QZPic0010.jpg")));
+
+    // From a pipe, as a shell's <(command) gives it: relative lines are taken from the current folder.
+    QProcess shell;
+    shell.setWorkingDirectory(dir.filePath("list"));
+    shell.start("bash", {"-c", "\"$0\" --list -T <(printf 'pics/a.png\\n')", Program});
+    QVERIFY(shell.waitForFinished());
+    QCOMPARE(shell.readAllStandardOutput(), "0\t" + base + "pics/a.png\n");
+    QCOMPARE(shell.exitCode(), 0);
 }
 
 void TestCli::foldersAddTheirPicturesOnce()
@@ -409,6 +421,30 @@ void TestCli::sourceNamesNeverOverwrite()
     QCOMPARE(lines[2]["errors"].toArray().first().toString(), QString("two/a.b.png在保存时发生错误:."));
     // The file of the first stays the first's.
     QVERIFY(Near(QImage(dir.filePath("out/a.b.jpg")).pixel(10, 10), first.pixel(10, 10)));
+
+    // Written into the sources' own folder, a source would be replaced by its own
+    // output (c.jpg, d.jpg) or by another entry's (d.png's): those entries fail, the
+    // originals stay, and the rest is written. A numbered name meets a source too.
+    QDir(dir.path()).mkpath("same");
+    const QByteArray original = Bytes(Fixtures + "/progressive.jpg");
+    WriteBytes(dir.filePath("same/c.jpg"), original);
+    WritePicture(dir.filePath("same/d.png"), first);
+    WriteBytes(dir.filePath("same/d.jpg"), original);
+    WritePicture(dir.filePath("same/e.png"), first);
+    const Run same = RunBatch({"same", "--names", "source", "-o", "same", "--report", "-", "-q"}, dir.path());
+    QCOMPARE(same.exitCode, 1);
+    QCOMPARE(Bytes(dir.filePath("same/c.jpg")), original);
+    QCOMPARE(Bytes(dir.filePath("same/d.jpg")), original);
+    QVERIFY(IsWholeJpeg(dir.filePath("same/e.jpg")));
+    QStringList reasons;
+    for (const QJsonObject &line : ReportLines(same.out).mid(1, 4))
+        reasons << line["source"].toString() + ": " + line["reason"].toString();
+    QCOMPARE(reasons,
+             (QStringList{"same/c.jpg: output is a source of this run", "same/d.jpg: output is a source of this run",
+                          "same/d.png: output name taken by an earlier entry", "same/e.png: "}));
+    const QString numbered = WriteBytes(dir.filePath("same/QZPic0000.jpg"), original);
+    QCOMPARE(RunBatch({"same/QZPic0000.jpg", "-o", "same", "-q"}, dir.path()).exitCode, 1);
+    QCOMPARE(Bytes(numbered), original);
 }
 
 void TestCli::skipExistingRewritesOnlyCutFiles()
@@ -653,11 +689,27 @@ void TestCli::mergeFindsGapsFailuresAndDisagreements()
     QCOMPARE(cut.exitCode, 1);
     QVERIFY2(cut.out.contains("missing: 2-3"), cut.out.constData());
 
+    // Run again whole once b.png reads: the later run counts for every line, whatever
+    // the order of the arguments and the shard labels.
+    WritePicture(dir.filePath("b.png"), Pattern(40, 30, 2));
+    QCOMPARE(RunBatch({"-T", "m.txt", "-o", "out", "--report", "whole.jsonl"}, dir.path()).exitCode, 0);
+    const Run rerun = RunBatch({"--merge-reports", "whole.jsonl", "r0.jsonl", "r1.jsonl"}, dir.path());
+    QCOMPARE(rerun.exitCode, 0);
+    QVERIFY2(rerun.out.contains("ok: 4, skipped: 0, failed: 0, missing: 0, with errors: 0"), rerun.out.constData());
+
+    // An entry written with an error line fails the merge as it failed its run.
+    QByteArray withErrors = Bytes(dir.filePath("whole.jsonl"));
+    withErrors.replace(withErrors.indexOf("\"errors\":[]"), 11, "\"errors\":[\"a.png: no\"]");
+    WriteBytes(dir.filePath("errors.jsonl"), withErrors);
+    const Run errors = RunBatch({"--merge-reports", "errors.jsonl"}, dir.path());
+    QCOMPARE(errors.exitCode, 1);
+    QVERIFY2(errors.out.contains("failed: 0, missing: 0, with errors: 1\nwith errors 0 "), errors.out.constData());
+
     // Other settings in one shard: the reports disagree.
     QCOMPARE(RunBatch({"-T", "m.txt", "--shard", "1/2", "-o", "out", "-w", "20", "--report", "r1.jsonl"}, dir.path())
                  .exitCode,
              0);
-    const Run disagree = RunBatch({"--merge-reports", "r0.jsonl", "r1.jsonl"}, dir.path());
+    const Run disagree = RunBatch({"--merge-reports", "whole.jsonl", "r1.jsonl"}, dir.path());
     QCOMPARE(disagree.exitCode, 1);
     QVERIFY2(disagree.out.contains("disagree on the settings"), disagree.out.constData());
 
@@ -691,22 +743,78 @@ void TestCli::failingSyncLeavesTheEarlierFile()
     QCOMPARE(Bytes(dir.filePath("out/QZPic0000.jpg")), earlier);
 }
 
-void TestCli::staleTemporaryFilesAndLookAlikes()
+void TestCli::memoryBudgetFollowsTheLimits_data()
 {
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("budget"); // in MB; -1 for what this machine allows
+    QTest::newRow("this machine") << QString() << QStringList() << -1;
+    QTest::newRow("--memory lowers it") << QString() << QStringList{"--memory", "60"} << 60;
+    QTest::newRow("--memory never raises it") << QString() << QStringList{"--memory", "4096"} << -1;
+    QTest::newRow("an address-space limit of 2 GiB") << QString("ulimit -v 2097152;") << QStringList() << 128;
+}
+
+void TestCli::memoryBudgetFollowsTheLimits()
+{
+    QFETCH(QString, limit);
+    QFETCH(QStringList, options);
+    QFETCH(int, budget);
+    if (budget < 0)
+        budget = int(MemoryBudget::BudgetFor(MemoryBudget::UsableMemory()) >> 20);
+#ifdef IMBRIVO_SANITIZED
+    if (!limit.isEmpty())
+        QSKIP("the sanitizers' shadow memory does not fit an address-space limit");
+#endif
+    QTemporaryDir dir;
+    WritePicture(dir.filePath("a.png"), Pattern(40, 30, 1));
+    QProcess shell;
+    shell.setWorkingDirectory(dir.path());
+    shell.start("bash", QStringList{"-c", limit + "exec \"$0\" \"$@\"", Program, "a.png", "-o", ".", "--report", "-"} +
+                            options);
+    QVERIFY(shell.waitForFinished());
+    QCOMPARE(shell.exitCode(), 0);
+    const QJsonObject header = ReportLines(shell.readAllStandardOutput()).first();
+    QCOMPARE(header["settings"].toObject()["memory_budget_mb"].toInt(), budget);
+}
+
+void TestCli::temporaryFiles_data()
+{
+    QTest::addColumn<QString>("preload");
+    QTest::newRow("nameless files") << QString();
+    QTest::newRow("named temporary files (vfat, SMB)") << QStringLiteral(IMBRIVO_NO_TMPFILE);
+}
+
+void TestCli::temporaryFiles()
+{
+    QFETCH(QString, preload);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!preload.isEmpty()) {
+#ifdef IMBRIVO_SANITIZED
+        QSKIP("a preloaded library does not mix with the sanitizers' runtime");
+#endif
+        environment.insert("LD_PRELOAD", preload);
+    }
     QTemporaryDir dir;
     QDir(dir.path()).mkpath("out");
     WritePicture(dir.filePath("a.png"), Pattern(80, 60, 1));
-    // What a killed run leaves, and the user's own files that look like it.
-    WriteBytes(dir.filePath("out/.QZPic0000.jpg.imbrivo-part"), "cut short");
-    WriteBytes(dir.filePath("out/.QZPic0001.jpg.imbrivo-part"), "not this run's name");
+    // A name as long as a name may be: its temporary name must be no longer.
+    const QString longName = QString(251, QLatin1Char('x'));
+    WritePicture(dir.filePath(longName + ".png"), Pattern(80, 60, 2));
+    // What killed runs leave, and the user's own files that look like them.
+    WriteBytes(dir.filePath("out/.QZPic0000.jpg.a1B2c3.imbrivo-part"), "cut short");
+    WriteBytes(dir.filePath("out/.QZPic0001.jpg.a1B2c3.imbrivo-part"), "not this run's name");
+    WriteBytes(dir.filePath("out/." + longName.left(234) + ".Zz9Zz9.imbrivo-part"), "cut short");
     WriteBytes(dir.filePath("out/QZPic0000.jpg.backup"), "mine");
     WriteBytes(dir.filePath("out/QZPic0000.jpg.a1b2c3"), "mine too");
 
-    QCOMPARE(RunBatch({"a.png", "-o", "out"}, dir.path()).exitCode, 0);
-    QCOMPARE(
-        QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-        (QStringList{".QZPic0001.jpg.imbrivo-part", "QZPic0000.jpg", "QZPic0000.jpg.a1b2c3", "QZPic0000.jpg.backup"}));
+    QCOMPARE(RunBatch({"a.png", "-o", "out"}, dir.path(), {}, environment).exitCode, 0);
+    const Run longRun = RunBatch({longName + ".png", "--names", "source", "-o", "out"}, dir.path(), {}, environment);
+    QVERIFY2(longRun.exitCode == 0, longRun.err.constData());
+    QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{".QZPic0001.jpg.a1B2c3.imbrivo-part", "QZPic0000.jpg", "QZPic0000.jpg.a1b2c3",
+                          "QZPic0000.jpg.backup", longName + ".jpg"}));
     QVERIFY(IsWholeJpeg(dir.filePath("out/QZPic0000.jpg")));
+    QVERIFY(IsWholeJpeg(dir.filePath("out/" + longName + ".jpg")));
 }
 
 QTEST_MAIN(TestCli)

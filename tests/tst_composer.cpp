@@ -2,6 +2,7 @@
 #include "engine/ComposeRules.h"
 #include "engine/ImageComposer.h"
 #include "engine/PositionList.h"
+#include "graphics/Canvas.h"
 #include "graphics/InterfaceFont.h"
 #include "mainform/FormRequest.h"
 #include "mainform/JobSettings.h"
@@ -80,6 +81,8 @@ private slots:
     void brokenFilesNeverCrash();
     void shrinkingDoesNotAlias_data();
     void shrinkingDoesNotAlias();
+    void adoptedPictureIsTheDrawnOne_data();
+    void adoptedPictureIsTheDrawnOne();
 };
 
 void TestComposer::initTestCase()
@@ -474,6 +477,41 @@ void TestComposer::shrinkingDoesNotAlias()
             QVERIFY(qAbs(sum / double(Block * Block) - 127.5) <= 8);
         }
     }
+}
+
+void TestComposer::adoptedPictureIsTheDrawnOne_data()
+{
+    QTest::addColumn<QImage>("picture");
+    // Every alpha and colour value meets every other somewhere in 256 x 256.
+    QImage translucent(256, 256, QImage::Format_ARGB32);
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x)
+            translucent.setPixel(x, y, qRgba(x, (x * 7 + y) % 256, 255 - x, y));
+    }
+    QImage indexed = translucent.convertToFormat(QImage::Format_Indexed8);
+    indexed.setColor(0, qRgba(10, 20, 30, 0));
+    QTest::newRow("opaque") << translucent.convertToFormat(QImage::Format_RGB32);
+    QTest::newRow("premultiplied") << translucent.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QTest::newRow("straight alpha") << translucent;
+    QTest::newRow("palette with a clear colour") << indexed;
+    QTest::newRow("grey") << translucent.convertToFormat(QImage::Format_Grayscale8);
+}
+
+void TestComposer::adoptedPictureIsTheDrawnOne()
+{
+    // A picture read at the canvas's size becomes the canvas instead of being drawn on a white one.
+    QFETCH(QImage, picture);
+    Canvas drawn(1, 1);
+    QCOMPARE(drawn.Resize(picture.width(), picture.height()), GraphicsStatus::Ok);
+    QCOMPARE(drawn.DrawImage(picture, QRectF(picture.rect())), GraphicsStatus::Ok);
+    Canvas adopted(1, 1);
+    const QImage shared = picture;
+    QCOMPARE(adopted.Adopt(picture), GraphicsStatus::Ok);
+    QCOMPARE(adopted.Bitmap().format(), drawn.Bitmap().format());
+    QCOMPARE(adopted.Bitmap().dotsPerMeterX(), drawn.Bitmap().dotsPerMeterX());
+    QCOMPARE(adopted.Bitmap(), drawn.Bitmap());
+    // A bitmap someone else holds is left as it was.
+    QCOMPARE(picture, shared);
 }
 
 QTEST_MAIN(TestComposer)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/DesktopWallpaper.h"
 #include "desktop/ProcessCommandRunner.h"
+#include "desktop/QtClipboard.h"
 #include "desktop/WallpaperRules.h"
 #include "tests/fakes/FakeCommandRunner.h"
 #include "tests/support/StartedWindow.h"
@@ -10,6 +11,7 @@
 #include "viewer/ViewerRules.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -120,6 +122,27 @@ QImage GrabRootWindow(const QString &folder)
     return QImage(path).convertToFormat(QImage::Format_RGB32);
 }
 
+// What another X client pastes from the clipboard as PNG (xclip, as a user's
+// image editor asks for it); a null picture when nothing came. The event loop runs
+// meanwhile, so that this program can answer as the clipboard's owner.
+QImage PastedByAnotherProgram()
+{
+    QProcess xclip;
+    xclip.start("xclip", {"-selection", "clipboard", "-t", "image/png", "-o"});
+    QElapsedTimer timer;
+    timer.start();
+    while (xclip.state() != QProcess::NotRunning && timer.elapsed() < 10000)
+        QTest::qWait(20);
+    if (xclip.state() != QProcess::NotRunning) {
+        xclip.kill();
+        xclip.waitForFinished();
+        return {};
+    }
+    if (xclip.exitStatus() != QProcess::NormalExit || xclip.exitCode() != 0)
+        return {};
+    return QImage::fromData(xclip.readAllStandardOutput(), "PNG");
+}
+
 bool OnCiScreen()
 {
     return QGuiApplication::primaryScreen()->geometry().size() == Screen;
@@ -145,6 +168,8 @@ private slots:
     void desktopFromName();
     void desktopSettingPerStyle_data();
     void desktopSettingPerStyle();
+    void refusingDesktopInstallsNothing_data();
+    void refusingDesktopInstallsNothing();
     void xfceSetsEveryMonitor();
     void plasmaScriptPerStyle_data();
     void plasmaScriptPerStyle();
@@ -160,11 +185,13 @@ private slots:
     void unreadableNeighbourBeepsAndStays();
     void steppedWidePictureStartsAtTheLeftEdge();
     void copyPutsTheWholePicture();
+    void copiedPictureReachesAnotherProgram();
     void wallpaperFile_data();
     void wallpaperFile();
     void unwritableWallpaperFileInstallsNothing();
     void mouseOpensTheMenuAndDoubleClickCloses();
     void launcherOpensModallyAndClosesOnUnreadable();
+    void viewerCoversTheScreen();
 
 private:
     void SkipOffCiScreen();
@@ -337,10 +364,15 @@ void TestViewer::desktopSettingPerStyle_data()
     QTest::addColumn<QList<QStringList>>("commands");
 
     const QString gnome = "org.gnome.desktop.background";
+    const QString cinnamon = "org.cinnamon.desktop.background";
+    const QString mate = "org.mate.background";
     const QString path = "/home/u/.local/share/Imbrivo/KRPIC.bmp";
     const QString uri = "file://" + path;
+    // Both keys are asked whether they can be written before either is.
     QTest::newRow("GNOME tiled") << "GNOME" << path << 0
                                  << QList<QStringList>{
+                                        {"gsettings", "writable", gnome, "picture-options"},
+                                        {"gsettings", "writable", gnome, "picture-uri"},
                                         {"gsettings", "set", gnome, "picture-options", "wallpaper"},
                                         {"gsettings", "set", gnome, "picture-uri", uri},
                                         {"gsettings", "set", gnome, "picture-uri-dark", uri},
@@ -348,6 +380,8 @@ void TestViewer::desktopSettingPerStyle_data()
     QTest::newRow("GNOME stretched, a name to quote")
         << "ubuntu:GNOME" << "/home/u/my pics/50%.bmp" << 1
         << QList<QStringList>{
+               {"gsettings", "writable", gnome, "picture-options"},
+               {"gsettings", "writable", gnome, "picture-uri"},
                {"gsettings", "set", gnome, "picture-options", "stretched"},
                {"gsettings", "set", gnome, "picture-uri", "file:///home/u/my%20pics/50%25.bmp"},
                {"gsettings", "set", gnome, "picture-uri-dark", "file:///home/u/my%20pics/50%25.bmp"},
@@ -355,13 +389,17 @@ void TestViewer::desktopSettingPerStyle_data()
     QTest::newRow("Cinnamon centred")
         << "X-Cinnamon" << path << 2
         << QList<QStringList>{
-               {"gsettings", "set", "org.cinnamon.desktop.background", "picture-options", "centered"},
-               {"gsettings", "set", "org.cinnamon.desktop.background", "picture-uri", uri},
+               {"gsettings", "writable", cinnamon, "picture-options"},
+               {"gsettings", "writable", cinnamon, "picture-uri"},
+               {"gsettings", "set", cinnamon, "picture-options", "centered"},
+               {"gsettings", "set", cinnamon, "picture-uri", uri},
            };
     QTest::newRow("MATE tiled") << "MATE" << path << 0
                                 << QList<QStringList>{
-                                       {"gsettings", "set", "org.mate.background", "picture-options", "wallpaper"},
-                                       {"gsettings", "set", "org.mate.background", "picture-filename", path},
+                                       {"gsettings", "writable", mate, "picture-options"},
+                                       {"gsettings", "writable", mate, "picture-filename"},
+                                       {"gsettings", "set", mate, "picture-options", "wallpaper"},
+                                       {"gsettings", "set", mate, "picture-filename", path},
                                    };
     QTest::newRow("LXQt tiled") << "LXQt" << path << 0
                                 << QList<QStringList>{
@@ -386,9 +424,49 @@ void TestViewer::desktopSettingPerStyle()
     QFETCH(QList<QStringList>, commands);
 
     FakeCommandRunner runner;
+    runner.outputs["gsettings"] = "true\n";
     DesktopWallpaper wallpaper(runner, desktop, "/unused/KRPIC.bmp");
     QVERIFY(wallpaper.SetWallpaper(path, style));
     QCOMPARE(runner.commands, commands);
+}
+
+// A desktop whose tool runs and says no keeps its wallpaper: nothing is written
+// after a locked key, and the root window, which its own window covers, is left alone.
+// clang-format off
+void TestViewer::refusingDesktopInstallsNothing_data()
+{
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QString>("answers"); // what gsettings says to writable
+    QTest::addColumn<QString>("failing"); // a program that exits with an error
+    QTest::addColumn<int>("commands");
+
+    QTest::newRow("GNOME, a key locked")   << "GNOME" << "false\n" << ""             << 1;
+    QTest::newRow("MATE, gsettings fails") << "MATE"  << "true\n"  << "gsettings"    << 1;
+    QTest::newRow("XFCE, no xfconfd")      << "XFCE"  << ""        << "xfconf-query" << 2;
+    QTest::newRow("Plasma, no shell")      << "KDE"   << ""        << "dbus-send"    << 1;
+    QTest::newRow("LXQt refuses")          << "LXQt"  << ""        << "pcmanfm-qt"   << 1;
+}
+// clang-format on
+
+void TestViewer::refusingDesktopInstallsNothing()
+{
+    QFETCH(QString, desktop);
+    QFETCH(QString, answers);
+    QFETCH(QString, failing);
+    QFETCH(int, commands);
+
+    FakeCommandRunner runner;
+    runner.outputs["gsettings"] = answers;
+    if (!failing.isEmpty())
+        runner.failing << failing;
+    // A picture that paints the root window, were it tried.
+    QTemporaryDir dir;
+    const QString path = WritePicture(dir.filePath("a.bmp"), Filled(64, 48, Qt::red), "bmp");
+    DesktopWallpaper wallpaper(runner, desktop, dir.filePath("KRPIC.bmp"));
+    QVERIFY(!wallpaper.SetWallpaper(path, 1));
+    QCOMPARE(runner.commands.size(), commands);
+    for (const QStringList &command : std::as_const(runner.commands))
+        QVERIFY2(command.value(1) != "set" || !failing.isEmpty(), qPrintable(command.join(' ')));
 }
 
 void TestViewer::xfceSetsEveryMonitor()
@@ -470,7 +548,7 @@ void TestViewer::rootWindowShowsTheWallpaper_data()
     QTest::newRow("tiled") << "" << 0;
     QTest::newRow("stretched") << "" << 1;
     QTest::newRow("centred") << "" << 2;
-    QTest::newRow("desktop refuses: centred on the root") << "GNOME" << 2;
+    QTest::newRow("desktop's tool missing: centred on the root") << "GNOME" << 2;
 }
 
 void TestViewer::rootWindowShowsTheWallpaper()
@@ -496,13 +574,13 @@ void TestViewer::rootWindowShowsTheWallpaper()
     const QString path = WritePicture(dir.filePath("wall.bmp"), picture, "bmp");
 
     // The style's colours at screen points, and what the desktop was asked first.
-    FakeCommandRunner refusing;
-    refusing.failing << "gsettings";
+    FakeCommandRunner withoutTool;
+    withoutTool.missing << "gsettings";
     ProcessCommandRunner real;
-    CommandRunner &runner = desktop.isEmpty() ? static_cast<CommandRunner &>(real) : refusing;
+    CommandRunner &runner = desktop.isEmpty() ? static_cast<CommandRunner &>(real) : withoutTool;
     DesktopWallpaper wallpaper(runner, desktop, dir.filePath("KRPIC.bmp"));
     QVERIFY(wallpaper.SetWallpaper(path, style));
-    QCOMPARE(refusing.commands.isEmpty(), desktop.isEmpty());
+    QCOMPARE(withoutTool.commands.isEmpty(), desktop.isEmpty());
 
     const QImage root = GrabRootWindow(dir.path());
     QCOMPARE(root.size(), Screen);
@@ -757,6 +835,39 @@ void TestViewer::copyPutsTheWholePicture()
     QVERIFY(viewer->isVisible());
 }
 
+// The real clipboard, read by another program: every pixel of the picture shown, and
+// still there after the viewer has closed while the program runs on.
+void TestViewer::copiedPictureReachesAnotherProgram()
+{
+    if (QGuiApplication::platformName() != "xcb")
+        QSKIP("needs an X server");
+    ViewerWindow w;
+    // Every pixel different from its neighbours, an odd size, and a picture read from a JPEG.
+    QImage picture(301, 157, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y, (x * 7 + y * 13) % 256));
+    }
+    w.list.addItem(WritePicture(w.dir.filePath("shown.jpg"), picture, "jpeg"));
+    QtClipboard clipboard;
+    const Platform platform{w.messages, w.folder, w.screen,    w.specialFolders,
+                            clipboard,  w.beeper, w.wallpaper, w.browser};
+    auto viewer = std::make_unique<ViewerDialog>(platform, w.list, w.window->Current(), w.window.get());
+    QVERIFY(viewer->Form_Load(ViewerSource::File, w.list.item(0)->text()));
+    viewer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(viewer.get()));
+    const QImage shown = View(*viewer).Picture();
+    QCOMPARE(shown.size(), picture.size());
+
+    viewer->Form().mImgCopy->trigger();
+    QVERIFY_IMAGES_NEAR(PastedByAnotherProgram(), shown, 0);
+
+    QTest::keyClick(viewer.get(), Qt::Key_Escape);
+    QVERIFY(!viewer->isVisible());
+    viewer.reset();
+    QVERIFY_IMAGES_NEAR(PastedByAnotherProgram(), shown, 0);
+}
+
 void TestViewer::wallpaperFile_data()
 {
     QTest::addColumn<int>("source");
@@ -883,6 +994,41 @@ void TestViewer::launcherOpensModallyAndClosesOnUnreadable()
     QVERIFY(wasModal);
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(w.window->findChildren<ViewerDialog *>().isEmpty());
+}
+
+// The viewer covers every pixel of the screen, as the X server has it, at any scale
+// factor: a picture of the screen's size fills it edge to edge.
+void TestViewer::viewerCoversTheScreen()
+{
+    if (QGuiApplication::platformName() != "xcb")
+        QSKIP("needs an X server");
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QSize logical = screen->geometry().size();
+    ViewerWindow w;
+    w.Entry("screen.png", logical, Qt::darkCyan);
+    auto viewer = w.OpenFromList(0);
+    QVERIFY(viewer);
+    QCOMPARE(viewer->geometry(), screen->geometry());
+    QCOMPARE(View(*viewer).geometry(), QRect(QPoint(0, 0), logical));
+
+    const QSize device = (QSizeF(logical) * screen->devicePixelRatio()).toSize();
+    QImage root;
+    QElapsedTimer timer;
+    timer.start();
+    // Painting may lag the exposure by a frame.
+    do {
+        QTest::qWait(50);
+        root = GrabRootWindow(w.dir.path());
+    } while (!Near(root.pixel(root.width() - 1, root.height() - 1), Qt::darkCyan, 2) && timer.elapsed() < 5000);
+    QCOMPARE(root.size(), device);
+    for (int y = 0; y < root.height(); y += 7) {
+        for (int x = 0; x < root.width(); x += 7) {
+            const QPoint at(qMin(x, root.width() - 1), qMin(y, root.height() - 1));
+            QVERIFY2(Near(root.pixel(at), Qt::darkCyan, 2),
+                     qPrintable(QString("at %1,%2: %3").arg(at.x()).arg(at.y()).arg(QColor(root.pixel(at)).name())));
+        }
+    }
+    QVERIFY(Near(root.pixel(device.width() - 1, device.height() - 1), Qt::darkCyan, 2));
 }
 
 QTEST_MAIN(TestViewer)
