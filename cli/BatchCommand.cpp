@@ -9,6 +9,7 @@
 #include "engine/BatchJob.h"
 #include "engine/ImageComposer.h"
 #include "graphics/MemoryBudget.h"
+#include "graphics/metadata/MetadataCopy.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -143,6 +144,13 @@ int RunBatchCommand(const CommandLine &command, const SourceList &list, JsonRepo
         budget = qMin(budget, command.memoryMB << 20);
     MemoryBudget::Apply(budget);
     options.readAheadBudget = MemoryBudget::ReadAheadShare();
+    if (command.metadata.keep != KeptMetadata::None) {
+        const MetadataChoice choice = command.metadata;
+        options.metadata = [choice](const SourceMetadata &source, const QSize &output) {
+            return CopyMetadata(source, choice, output);
+        };
+    }
+    options.keepDates = command.keepDates;
     QStringList reasons;
     const QList<BatchEntry> entries = NameOutputs(command, sources, shard, reasons);
     const int count = int(entries.size());
@@ -167,6 +175,10 @@ int RunBatchCommand(const CommandLine &command, const SourceList &list, JsonRepo
                 if (!command.quiet) {
                     for (const QString &error : outcome.errorLines)
                         std::fprintf(stderr, "imbrivo-batch: %s\n", qUtf8Printable(error));
+                    for (const QString &warning : outcome.warnings) {
+                        std::fprintf(stderr, "imbrivo-batch: warning: %s: %s\n",
+                                     qUtf8Printable(entries[outcome.index].source), qUtf8Printable(warning));
+                    }
                 }
                 if (!report.IsWanted())
                     return CaughtStopSignal() == 0;
@@ -181,6 +193,12 @@ int RunBatchCommand(const CommandLine &command, const SourceList &list, JsonRepo
                     {QStringLiteral("width"), outcome.width},
                     {QStringLiteral("height"), outcome.height},
                     {QStringLiteral("errors"), QJsonArray::fromStringList(outcome.errorLines)},
+                    {QStringLiteral("warnings"), QJsonArray::fromStringList(outcome.warnings)},
+                    // What the output carries of its source's metadata: the mode when anything was kept.
+                    {QStringLiteral("metadata"),
+                     outcome.keptMetadata.isEmpty() ? QStringLiteral("none") : KeptMetadataName(command.metadata.keep)},
+                    {QStringLiteral("metadata_kept"), QJsonArray::fromStringList(outcome.keptMetadata)},
+                    {QStringLiteral("gps_stripped"), command.metadata.stripPlaces},
                 };
                 if (!IsUtf8(source.bytes))
                     line.insert(QStringLiteral("source_bytes"), EscapedBytes(source.bytes));

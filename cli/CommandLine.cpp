@@ -92,6 +92,17 @@ struct Options
                                QStringLiteral("Q")};
     QCommandLineOption skipExisting{QStringLiteral("skip-existing"),
                                     QStringLiteral("Skip an entry whose output is already a whole JPEG.")};
+    QCommandLineOption keepMetadata{QStringLiteral("keep-metadata"),
+                                    QStringLiteral("none: no metadata (default); copyright: the author and rights "
+                                                   "fields of EXIF, XMP and IPTC; all: EXIF, XMP and IPTC, with "
+                                                   "orientation 1, the output's size, no thumbnail and no colour "
+                                                   "profile."),
+                                    QStringLiteral("none|copyright|all")};
+    QCommandLineOption stripGps{QStringLiteral("strip-gps"),
+                                QStringLiteral("Keep no GPS position and no place field (city, state, country, "
+                                               "location), whatever --keep-metadata keeps.")};
+    QCommandLineOption keepDates{QStringLiteral("keep-dates"),
+                                 QStringLiteral("Give each output its source's modification time.")};
     QCommandLineOption threads{QStringLiteral("threads"),
                                QStringLiteral("Reading threads (default: the CPUs this process may use)."),
                                QStringLiteral("N")};
@@ -109,10 +120,11 @@ struct Options
 
     void AddTo(QCommandLineParser &parser) const
     {
-        parser.addOptions({help,    version, recursive,    filesFrom, null,    list,   shard,       mergeReports,
-                           width,   height,  longEdge,     noEnlarge, border,  text,   textSize,    textColor,
-                           textPos, picture, picturePos,   outputDir, makeDir, prefix, startNumber, digits,
-                           names,   quality, skipExisting, threads,   memory,  report, quiet});
+        parser.addOptions({help,         version,     recursive, filesFrom, null,       list,         shard,
+                           mergeReports, width,       height,    longEdge,  noEnlarge,  border,       text,
+                           textSize,     textColor,   textPos,   picture,   picturePos, outputDir,    makeDir,
+                           prefix,       startNumber, digits,    names,     quality,    skipExisting, keepMetadata,
+                           stripGps,     keepDates,   threads,   memory,    report,     quiet});
         parser.addPositionalArgument(QStringLiteral("SOURCE"),
                                      QStringLiteral("Picture files, and folders whose pictures are added."),
                                      QStringLiteral("[SOURCE...]"));
@@ -275,6 +287,17 @@ bool ReadOptions(const QCommandLineParser &parser, const Options &o, CommandLine
         command.quality = int(*quality);
     }
     command.skipExisting = parser.isSet(o.skipExisting);
+    if (parser.isSet(o.keepMetadata)) {
+        const std::optional<KeptMetadata> keep = KeptMetadataOf(Last(parser, o.keepMetadata));
+        if (!keep) {
+            error = QStringLiteral("--keep-metadata: '%1' is none of none, copyright and all")
+                        .arg(Last(parser, o.keepMetadata));
+            return false;
+        }
+        command.metadata.keep = *keep;
+    }
+    command.metadata.stripPlaces = parser.isSet(o.stripGps);
+    command.keepDates = parser.isSet(o.keepDates);
 
     if (parser.isSet(o.threads)) {
         const auto threads = Number(Last(parser, o.threads), o.threads, 1, 1024, error);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/CompositionRequest.h"
+#include "graphics/metadata/MetadataCopy.h"
 
 #include <QString>
 #include <QStringList>
@@ -41,6 +42,8 @@ struct CommandLine
     Names names = Names::Numbered;
     int quality = 80;
     bool skipExisting = false;
+    MetadataChoice metadata; // --keep-metadata and --strip-gps
+    bool keepDates = false;
 
     int threads = 0;     // 0: the CPUs this process may use
     qint64 memoryMB = 0; // 0: the engine's own budgets

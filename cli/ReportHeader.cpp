@@ -8,6 +8,7 @@
 #include "graphics/CanvasFont.h"
 #include "graphics/MemoryBudget.h"
 #include "graphics/decode/DecoderVersions.h"
+#include "graphics/metadata/MetadataCopy.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -45,7 +46,7 @@ QString FileSha256(const QString &path)
 QJsonObject CommonSettings(const CommandLine &command)
 {
     const CompositionRequest &request = command.request;
-    return {
+    QJsonObject settings{
         {QStringLiteral("width"), request.width},
         {QStringLiteral("height"), request.height},
         {QStringLiteral("long_edge"), request.longEdge},
@@ -59,12 +60,20 @@ QJsonObject CommonSettings(const CommandLine &command)
         {QStringLiteral("digits"), command.digits},
         {QStringLiteral("quality"), command.quality},
     };
+    // Kept out when they change nothing, so that a run without them hashes as before.
+    if (command.metadata.keep != KeptMetadata::None) {
+        settings.insert(QStringLiteral("keep_metadata"), KeptMetadataName(command.metadata.keep));
+        settings.insert(QStringLiteral("strip_gps"), command.metadata.stripPlaces);
+    }
+    return settings;
 }
 
-// The libraries that read, scale, draw and write the pictures, by version.
+// The libraries that read, scale, draw and write the pictures, by version, and
+// the one that copies their metadata.
 QJsonObject Libraries()
 {
-    QJsonObject libraries{{QStringLiteral("Qt"), QString::fromLatin1(qVersion())}};
+    QJsonObject libraries{{QStringLiteral("Qt"), QString::fromLatin1(qVersion())},
+                          {QStringLiteral("Exiv2"), MetadataLibraryVersion()}};
     for (const auto &[name, version] : DecoderLibraryVersions())
         libraries.insert(name, version);
     return libraries;
@@ -80,7 +89,11 @@ QJsonObject OutputSettings(const CommandLine &command)
     settings.insert(QStringLiteral("picture_sha256"), FileSha256(command.request.watermarkImagePath));
     settings.insert(QStringLiteral("picture_pos"), command.request.picturePosition);
     settings.insert(QStringLiteral("version"), QCoreApplication::applicationVersion());
-    settings.insert(QStringLiteral("libraries"), Libraries());
+    QJsonObject libraries = Libraries();
+    // Exiv2 writes nothing of an output that keeps no metadata.
+    if (command.metadata.keep == KeptMetadata::None)
+        libraries.remove(QStringLiteral("Exiv2"));
+    settings.insert(QStringLiteral("libraries"), libraries);
     return settings;
 }
 }
@@ -103,6 +116,9 @@ QJsonObject ReportHeader(const CommandLine &command, const SourceList &sources, 
         {QStringLiteral("picture_pos"), PositionNames.value(request.picturePosition)},
         {QStringLiteral("output_dir"), command.outputDir},
         {QStringLiteral("skip_existing"), command.skipExisting},
+        {QStringLiteral("keep_metadata"), KeptMetadataName(command.metadata.keep)},
+        {QStringLiteral("strip_gps"), command.metadata.stripPlaces},
+        {QStringLiteral("keep_dates"), command.keepDates},
         {QStringLiteral("recursive"), command.recursive},
         {QStringLiteral("files_from"), command.filesFrom},
         {QStringLiteral("threads"), threads},

@@ -15,7 +15,7 @@ struct SourceList;
 QJsonObject ReportHeader(const CommandLine &command, const SourceList &sources, const ShardRange &shard, int threads);
 
 // SHA-256 (hex) of what decides the output's bytes: sizes, positions, text,
-// colours, naming, quality, and the border's and watermark's contents (not their
-// paths, which may differ between machines). Where the files are written, how
+// colours, naming, quality, the metadata kept, and the border's and watermark's
+// contents (not their paths, which may differ between machines). Where the files are written, how
 // many threads read them and what is skipped do not count.
 QByteArray OutputSettingsHash(const CommandLine &command);

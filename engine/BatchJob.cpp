@@ -10,6 +10,33 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
+#include <QFile>
+
+#include <sys/stat.h>
+
+namespace {
+// The metadata segments and the date an entry's output gets, as the options ask.
+JpegFileExtras Extras(const BatchEntry &entry, const SourceMetadata &metadata, const QSize &size,
+                      const BatchOptions &options, BatchEntryOutcome &outcome)
+{
+    JpegFileExtras extras;
+    if (options.metadata) {
+        const OutputMetadata copied = options.metadata(metadata, size);
+        extras.segments = copied.segments;
+        outcome.keptMetadata = copied.kept;
+        outcome.warnings << copied.warnings;
+    }
+    if (options.keepDates) {
+        struct stat status;
+        if (::stat(QFile::encodeName(entry.source).constData(), &status) == 0)
+            extras.modified = status.st_mtim;
+        else
+            outcome.warnings << QStringLiteral("the source's modification time cannot be read");
+    }
+    return extras;
+}
+}
+
 BatchJob::BatchJob(ImageComposer &composer) : composer_(composer) {}
 
 int BatchJob::Run(const QList<BatchEntry> &entries, const CompositionRequest &request, const BatchOptions &options,
@@ -59,12 +86,18 @@ int BatchJob::Run(const QList<BatchEntry> &entries, const CompositionRequest &re
             if (starting)
                 starting(index, entry.source);
             composition.sourcePath = entry.source;
-            const CompositionOutcome composed =
-                composer_.ComposeImage(composition, [&prefetcher, index] { return prefetcher.Take(index); });
+            SourceMetadata metadata;
+            const CompositionOutcome composed = composer_.ComposeImage(composition, [&] {
+                SourcePicture source = prefetcher.Take(index);
+                if (options.metadata)
+                    metadata = source.picture.Metadata();
+                return source;
+            });
             outcome.errorLines = composed.errorLines;
             // An entry that cannot be composed has its line already; it is not saved.
             if (composed.composed) {
-                if (SavePictureAsJpeg(composer_.Result(), entry.output, options.quality)) {
+                const JpegFileExtras extras = Extras(entry, metadata, composer_.Result().size(), options, outcome);
+                if (SavePictureAsJpeg(composer_.Result(), entry.output, options.quality, extras)) {
                     outcome.status = BatchEntryOutcome::Status::Written;
                     outcome.width = composer_.Result().width();
                     outcome.height = composer_.Result().height();

@@ -31,6 +31,11 @@ struct BatchOptions
     // Pictures in this folder are read at their own turn: the batch may write them first.
     QString outputFolder;
     qint64 readAheadBudget = MemoryBudget::ReadAheadShare();
+    // Makes the metadata segments of an output from its source's metadata and the
+    // output's size. None: outputs carry no metadata, as the window's do.
+    std::function<OutputMetadata(const SourceMetadata &source, const QSize &output)> metadata;
+    // Each output gets its source's modification time.
+    bool keepDates = false;
 };
 
 // What became of one entry.
@@ -44,6 +49,10 @@ struct BatchEntryOutcome
     int height = 0;
     // The lines of its failures, in the order they happened, without line ends.
     QStringList errorLines;
+    // What was not kept of the source's metadata or dates, and why; the file is still written.
+    QStringList warnings;
+    // The kinds of metadata written ("exif", "xmp", "iptc").
+    QStringList keptMetadata;
 };
 
 // The work of the start button without its window: composes and saves every

@@ -2,7 +2,6 @@
 #include "engine/JpegOutput.h"
 
 #include "graphics/Picture.h"
-#include "graphics/PictureFiles.h"
 
 #include <QFile>
 
@@ -15,6 +14,11 @@ QString OutputFileName(const QString &folder, const QString &prefix, int number,
 bool SavePictureAsJpeg(const QImage &picture, const QString &path, int quality)
 {
     return WriteJpegFile(picture, path, quality) == GraphicsStatus::Ok;
+}
+
+bool SavePictureAsJpeg(const QImage &picture, const QString &path, int quality, const JpegFileExtras &extras)
+{
+    return WriteJpegFile(picture, path, quality, extras) == GraphicsStatus::Ok;
 }
 
 bool IsWholeJpeg(const QString &path)

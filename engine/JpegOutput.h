@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "graphics/PictureFiles.h"
+
 #include <QString>
 
 class QImage;
@@ -18,6 +20,8 @@ QString OutputFileName(const QString &folder, const QString &prefix, int number,
 
 // Writes picture as a JPEG file; true when the file was written.
 bool SavePictureAsJpeg(const QImage &picture, const QString &path, int quality);
+// The same with metadata segments or a modification time, which only the command line asks for.
+bool SavePictureAsJpeg(const QImage &picture, const QString &path, int quality, const JpegFileExtras &extras);
 
 // A JPEG file that decodes to its end: what a run that was cut short left
 // behind is not one.

@@ -10,6 +10,7 @@
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -112,10 +113,16 @@ bool DurableFile::Commit()
 {
     if (failed_ || fd_ < 0)
         return false;
+    // Set last, so that no write moves it, and before the sync, so that it lasts.
+    if (modified_) {
+        const timespec times[2] = {{0, UTIME_OMIT}, *modified_};
+        if (::futimens(fd_, times) != 0)
+            failed_ = true;
+    }
     // A network file system or a full disk may tell of a lost write only here.
     // A nameless file gets a name only once its bytes are on the disk; a name
     // cannot be linked over another file, so it gets a temporary one, renamed next.
-    bool done = ::fsync(fd_) == 0 && (!temporary_.isEmpty() || NameTemporary(true));
+    bool done = !failed_ && ::fsync(fd_) == 0 && (!temporary_.isEmpty() || NameTemporary(true));
     done = ::close(fd_) == 0 && done;
     fd_ = -1;
     if (!done || ::rename(temporary_.constData(), path_.constData()) != 0) {

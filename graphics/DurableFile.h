@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <ctime>
+#include <optional>
+
 // A file that gets its name only once every byte of it is on the disk: written
 // as a nameless file in the folder where the file system allows that (O_TMPFILE),
 // else under a temporary name beside it; synced and closed with each result
@@ -30,6 +33,8 @@ public:
     bool Open();
     // Appends bytes; false, for good, once a write failed.
     bool Write(const char *data, qint64 size);
+    // The modification time the file gets at Commit, before it is synced and named.
+    void SetModificationTime(const timespec &time) { modified_ = time; }
     // Syncs, closes and renames the file to its name, then syncs the folder. False
     // when any step failed; the file then does not have its name, unless only the
     // folder's sync failed, after which the file is whole but its name may not last.
@@ -47,4 +52,5 @@ private:
     int fd_ = -1;
     bool failed_ = false;
     bool committed_ = false;
+    std::optional<timespec> modified_;
 };

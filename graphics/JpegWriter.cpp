@@ -63,7 +63,8 @@ void WriteLastChunk(j_compress_ptr info)
 
 // Runs the encoder; kept apart from anything with a destructor, which the jump
 // out of libjpeg would skip.
-bool Encode(jpeg_compress_struct &info, Encoding &encoding, const QImage &picture, int quality)
+bool Encode(jpeg_compress_struct &info, Encoding &encoding, const QImage &picture, int quality,
+            const QList<JpegSegment> &segments)
 {
     if (setjmp(encoding.jump))
         return false;
@@ -86,6 +87,10 @@ bool Encode(jpeg_compress_struct &info, Encoding &encoding, const QImage &pictur
     info.X_density = UINT16(qRound(picture.dotsPerMeterX() * 0.0254));
     info.Y_density = UINT16(qRound(picture.dotsPerMeterY() * 0.0254));
     jpeg_start_compress(&info, TRUE);
+    for (const JpegSegment &segment : segments) {
+        jpeg_write_marker(&info, segment.marker, reinterpret_cast<const JOCTET *>(segment.payload.constData()),
+                          unsigned(segment.payload.size()));
+    }
     while (info.next_scanline < info.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(picture.constScanLine(int(info.next_scanline)));
         jpeg_write_scanlines(&info, &row, 1);
@@ -95,10 +100,15 @@ bool Encode(jpeg_compress_struct &info, Encoding &encoding, const QImage &pictur
 }
 }
 
-GraphicsStatus WriteJpeg(const QImage &picture, int quality, DurableFile &file)
+GraphicsStatus WriteJpeg(const QImage &picture, int quality, DurableFile &file, const QList<JpegSegment> &segments)
 {
     if (picture.isNull())
         return GraphicsStatus::InvalidSize;
+    // A longer segment cannot be written: its length would not fit in two bytes.
+    for (const JpegSegment &segment : segments) {
+        if (segment.payload.size() > MaxJpegSegmentBytes)
+            return GraphicsStatus::WriteFailed;
+    }
     static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the rows are handed over as BGRX");
     const bool direct = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32;
     // The canvas is RGB32 and goes as it is; anything else is a rare caller's picture.
@@ -116,7 +126,7 @@ GraphicsStatus WriteJpeg(const QImage &picture, int quality, DurableFile &file)
     encoding.destination.init_destination = StartChunk;
     encoding.destination.empty_output_buffer = WriteChunk;
     encoding.destination.term_destination = WriteLastChunk;
-    const bool encoded = Encode(info, encoding, rows, quality);
+    const bool encoded = Encode(info, encoding, rows, quality, segments);
     jpeg_destroy_compress(&info);
     if (!encoded)
         return GraphicsStatus::WriteFailed;

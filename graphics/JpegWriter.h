@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "graphics/decode/MetadataBlocks.h"
 #include "graphics/GraphicsStatus.h"
+
+#include <QList>
 
 class DurableFile;
 class QImage;
@@ -16,4 +19,7 @@ constexpr qint64 JpegOptimizedPixels = qint64(4096) * 4096;
 // resolution, optimised Huffman tables up to JpegOptimizedPixels and the
 // standard ones above. Takes Format_RGB32 and ARGB32 pictures (the alpha
 // channel is not written); others are converted a row at a time.
-GraphicsStatus WriteJpeg(const QImage &picture, int quality, DurableFile &file);
+// The segments (EXIF, XMP, IPTC) follow the JFIF header, in their order; the
+// window's files have none.
+GraphicsStatus WriteJpeg(const QImage &picture, int quality, DurableFile &file,
+                         const QList<JpegSegment> &segments = {});

@@ -152,6 +152,7 @@ Picture Picture::Load(const QString &path)
     picture.decoder_ = std::move(decoder);
     picture.cancelled_ = cancelled;
     picture.orientation_ = header.orientation;
+    picture.metadata_ = std::move(header.metadata);
     picture.size_ = UprightSize(header.stored, header.orientation);
     picture.status_ = GraphicsStatus::Ok;
     return picture;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "graphics/decode/MetadataBlocks.h"
 #include "graphics/GraphicsStatus.h"
 
 #include <QImage>
@@ -43,6 +44,9 @@ public:
     const QImage &Pixels() const { return pixels_; }
     // The pixels, given away: the picture has none after.
     QImage TakePixels() { return std::exchange(pixels_, QImage()); }
+    // The EXIF, XMP and Photoshop blocks the file's markers or chunks carry, as
+    // bytes; the window never writes them.
+    const SourceMetadata &Metadata() const { return metadata_; }
 
     // The picture at path stretched to size, for a small preview; a null image
     // when it cannot be read.
@@ -58,5 +62,6 @@ private:
     GraphicsStatus status_;
     QSize size_;
     int orientation_ = 1;
+    SourceMetadata metadata_;
     QImage pixels_;
 };

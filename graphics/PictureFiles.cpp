@@ -8,16 +8,18 @@
 #include <QImage>
 #include <QImageWriter>
 
-GraphicsStatus WriteJpegFile(const QImage &picture, const QString &path, int quality)
+GraphicsStatus WriteJpegFile(const QImage &picture, const QString &path, int quality, const JpegFileExtras &extras)
 {
     if (picture.isNull())
         return GraphicsStatus::InvalidSize;
     DurableFile file(path);
     if (!file.Open())
         return GraphicsStatus::WriteFailed;
-    const GraphicsStatus encoded = WriteJpeg(picture, quality, file);
+    const GraphicsStatus encoded = WriteJpeg(picture, quality, file, extras.segments);
     if (encoded != GraphicsStatus::Ok)
         return encoded;
+    if (extras.modified)
+        file.SetModificationTime(*extras.modified);
     return file.Commit() ? GraphicsStatus::Ok : GraphicsStatus::WriteFailed;
 }
 

@@ -216,6 +216,43 @@ private:
     JOCTET buffer_[65536];
 };
 
+bool HasSignature(jpeg_saved_marker_ptr marker, int code, const char *signature, std::size_t length)
+{
+    return marker->marker == code && marker->data_length > length && std::memcmp(marker->data, signature, length) == 0;
+}
+
+QByteArray Payload(jpeg_saved_marker_ptr marker, std::size_t signature)
+{
+    return QByteArray(reinterpret_cast<const char *>(marker->data + signature), int(marker->data_length - signature));
+}
+
+// The first EXIF and the first XMP segment, and every Photoshop segment joined, as the
+// metadata copy reads them. A segment holds at most 65,533 bytes; the joined resources
+// are kept up to MaxMetadataBlockBytes.
+void CollectMetadata(jpeg_saved_marker_ptr markers, SourceMetadata &metadata)
+{
+    static const char exif[] = "Exif\0";                      // and the terminating zero
+    static const char xmp[] = "http://ns.adobe.com/xap/1.0/"; // and the terminating zero
+    static const char photoshop[] = "Photoshop 3.0";          // and the terminating zero
+    bool photoshopTooLarge = false;
+    for (jpeg_saved_marker_ptr marker = markers; marker; marker = marker->next) {
+        if (metadata.exif.isEmpty() && HasSignature(marker, JPEG_APP0 + 1, exif, sizeof exif)) {
+            metadata.exif = Payload(marker, sizeof exif);
+        } else if (metadata.xmp.isEmpty() && HasSignature(marker, JPEG_APP0 + 1, xmp, sizeof xmp)) {
+            metadata.xmp = Payload(marker, sizeof xmp);
+        } else if (!photoshopTooLarge && HasSignature(marker, JPEG_APP0 + 13, photoshop, sizeof photoshop)) {
+            if (metadata.photoshop.size() + qint64(marker->data_length) > MaxMetadataBlockBytes) {
+                metadata.dropped
+                    << QStringLiteral("IPTC: Photoshop resources over %1 bytes").arg(MaxMetadataBlockBytes);
+                metadata.photoshop.clear();
+                photoshopTooLarge = true;
+            } else {
+                metadata.photoshop += Payload(marker, sizeof photoshop);
+            }
+        }
+    }
+}
+
 // Whether the file goes on to its end-of-image marker from where libjpeg
 // stopped reading: the markers left are skimmed, their segments skipped and
 // their entropy-coded data only searched for the next marker, not decoded.
@@ -303,16 +340,15 @@ GraphicsStatus JpegDecoder::ReadHeader(PictureHeader &header)
     jpeg_stdio_src(info, file_.get());
     jpeg_save_markers(info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_save_markers(info, JPEG_APP0 + 2, 0xFFFF);
+    jpeg_save_markers(info, JPEG_APP0 + 13, 0xFFFF); // Photoshop's resources, IPTC among them
     if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK || s.errors.dataLost)
         return Fail(GraphicsStatus::CorruptPicture, s.errors.Why());
 
     header.stored = QSize(int(info->image_width), int(info->image_height));
-    for (jpeg_saved_marker_ptr marker = info->marker_list; marker; marker = marker->next) {
-        if (marker->marker == JPEG_APP0 + 1 && marker->data_length > 6 &&
-            std::memcmp(marker->data, "Exif\0\0", 6) == 0) {
-            header.orientation = ExifOrientation(marker->data + 6, marker->data_length - 6);
-            break;
-        }
+    CollectMetadata(info->marker_list, header.metadata);
+    if (!header.metadata.exif.isEmpty()) {
+        header.orientation = ExifOrientation(reinterpret_cast<const unsigned char *>(header.metadata.exif.constData()),
+                                             std::size_t(header.metadata.exif.size()));
     }
     JOCTET *icc = nullptr;
     unsigned int iccSize = 0;

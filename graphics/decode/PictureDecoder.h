@@ -2,6 +2,7 @@
 #pragma once
 
 #include "graphics/GraphicsStatus.h"
+#include "graphics/decode/MetadataBlocks.h"
 
 #include <QSize>
 #include <QString>
@@ -14,8 +15,9 @@ class PixelRows;
 // What a picture file tells before its pixels.
 struct PictureHeader
 {
-    QSize stored;        // the size its rows are stored at
-    int orientation = 1; // EXIF orientation
+    QSize stored;            // the size its rows are stored at
+    int orientation = 1;     // EXIF orientation
+    SourceMetadata metadata; // what the markers or chunks before the pixels carry
 };
 
 // Reads one picture file of one format: its header first, then its pixels,

@@ -9,6 +9,7 @@
 
 #include <spng.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -25,6 +26,34 @@ GraphicsStatus StatusOf(int error)
 QString LibspngSays(int error)
 {
     return QStringLiteral("libspng: %1").arg(QString::fromLatin1(spng_strerror(error)));
+}
+
+// Keeps a block of metadata that is not too large to be kept.
+void KeepBlock(const QString &kind, const char *data, std::size_t size, QByteArray &block, SourceMetadata &metadata)
+{
+    if (size > std::size_t(MaxMetadataBlockBytes))
+        metadata.dropped << QStringLiteral("%1: %2 bytes, over %3").arg(kind).arg(size).arg(MaxMetadataBlockBytes);
+    else
+        block = QByteArray(data, int(size));
+}
+
+// The XMP packet of the first iTXt chunk that carries one before the image data
+// (libspng has read every such chunk already, and inflated compressed ones within its limits).
+void ReadXmp(spng_ctx *context, SourceMetadata &metadata)
+{
+    uint32_t count = 0;
+    if (spng_get_text(context, nullptr, &count) != 0 || count == 0)
+        return;
+    std::vector<spng_text> texts(count);
+    if (spng_get_text(context, texts.data(), &count) != 0)
+        return;
+    for (uint32_t index = 0; index < count && index < texts.size(); ++index) {
+        const spng_text &text = texts[index];
+        if (text.type == SPNG_ITXT && std::strcmp(text.keyword, "XML:com.adobe.xmp") == 0 && text.text) {
+            KeepBlock(QStringLiteral("XMP"), text.text, text.length, metadata.xmp, metadata);
+            return;
+        }
+    }
 }
 
 ColorProfile ProfileOf(spng_ctx *context)
@@ -73,12 +102,16 @@ GraphicsStatus PngDecoder::ReadHeader(PictureHeader &header)
     header.stored = QSize(int(qMin<uint32_t>(ihdr.width, 0x7FFFFFFF)), int(qMin<uint32_t>(ihdr.height, 0x7FFFFFFF)));
     spng_exif exif{};
     const int exifRead = spng_get_exif(context_, &exif);
-    if (exifRead == 0)
+    if (exifRead == 0) {
         header.orientation = ExifOrientation(reinterpret_cast<const unsigned char *>(exif.data), exif.length);
+        KeepBlock(QStringLiteral("EXIF"), exif.data, exif.length, header.metadata.exif, header.metadata);
+    }
     // Looking for EXIF, libspng reads every chunk before the image data; one it fails on leaves
     // it refusing every later call, and the decode fails for that.
     if (exifRead != 0 && exifRead != SPNG_ECHUNKAVAIL)
         laterError_ = exifRead;
+    else
+        ReadXmp(context_, header.metadata);
     return GraphicsStatus::Ok;
 }
 
