@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QPainter>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
@@ -65,18 +64,6 @@ QString Quoted(const QString &text)
 QString FileUri(const QString &path)
 {
     return "file://" + QString::fromLatin1(QUrl::toPercentEncoding(path, "/"));
-}
-
-// Four quadrants of 32 x 24: red, green / blue, yellow.
-QImage Quadrants()
-{
-    QImage picture(64, 48, QImage::Format_RGB32);
-    QPainter painter(&picture);
-    painter.fillRect(0, 0, 32, 24, Qt::red);
-    painter.fillRect(32, 0, 32, 24, Qt::green);
-    painter.fillRect(0, 24, 32, 24, Qt::blue);
-    painter.fillRect(32, 24, 32, 24, Qt::yellow);
-    return picture;
 }
 
 // A colour expected at a point of the screen.

@@ -562,14 +562,7 @@ void TestViewer::rootWindowShowsTheWallpaper()
         QSKIP("a desktop is running: its wallpaper is not the test's to change");
     SkipOffCiScreen();
 
-    // Four quadrants of 32 x 24: red, green / blue, yellow.
-    QImage picture(64, 48, QImage::Format_RGB32);
-    QPainter painter(&picture);
-    painter.fillRect(0, 0, 32, 24, Qt::red);
-    painter.fillRect(32, 0, 32, 24, Qt::green);
-    painter.fillRect(0, 24, 32, 24, Qt::blue);
-    painter.fillRect(32, 24, 32, 24, Qt::yellow);
-    painter.end();
+    const QImage picture = Quadrants();
     QTemporaryDir dir;
     const QString path = WritePicture(dir.filePath("wall.bmp"), picture, "bmp");
 

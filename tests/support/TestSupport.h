@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QListWidget>
+#include <QPainter>
 #include <QProcess>
 #include <QTest>
 #include <QtEndian>
@@ -57,6 +58,18 @@ inline QImage Filled(int width, int height, const QColor &color, QImage::Format 
 }
 
 // Writes image to path in format; path is returned for chaining.
+// Four quadrants of 32 x 24: red, green / blue, yellow; a wallpaper whose placement shows.
+inline QImage Quadrants()
+{
+    QImage picture(64, 48, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    painter.fillRect(0, 0, 32, 24, Qt::red);
+    painter.fillRect(32, 0, 32, 24, Qt::green);
+    painter.fillRect(0, 24, 32, 24, Qt::blue);
+    painter.fillRect(32, 24, 32, 24, Qt::yellow);
+    return picture;
+}
+
 inline QString WritePicture(const QString &path, const QImage &image, const QByteArray &format = "png")
 {
     QImageWriter writer(path, format);
