@@ -116,6 +116,9 @@ Exiv2::XmpData SourceXmp(int orientation, const std::string &description = {})
     xmp["Xmp.exif.PixelXDimension"] = std::string("4000");
     xmp["Xmp.exif.GPSLatitude"] = std::string("48,51.5N");
     xmp["Xmp.exif.GPSLongitude"] = std::string("2,17.6E");
+    // A drone's own namespace for its position.
+    Exiv2::XmpProperties::registerNs("http://www.dji.com/drone-dji/1.0/", "drone-dji");
+    xmp["Xmp.drone-dji.GpsLatitude"] = std::string("48.8583");
     xmp["Xmp.photoshop.City"] = std::string("Paris");
     xmp["Xmp.photoshop.State"] = std::string("Île-de-France");
     xmp["Xmp.photoshop.Country"] = std::string("France");
@@ -230,7 +233,8 @@ QStringList Places(const Metadata &metadata)
     QStringList places;
     for (const QString &key : Keys(metadata.exif) + Keys(metadata.xmp) + Keys(metadata.iptc)) {
         static const QRegularExpression place(
-            "^(Exif\\.GPSInfo\\.|Exif\\.Image\\.GPSTag|Xmp\\.exif\\.GPS|Xmp\\.photoshop\\.(City|State|Country)|"
+            "^(Exif\\.GPSInfo\\.|Exif\\.Image\\.GPSTag|Xmp\\.[^.]+\\.[Gg][Pp][Ss]|Xmp\\.photoshop\\.(City|State|"
+            "Country)|"
             "Xmp\\.iptc\\.Location|Xmp\\.iptcExt\\.Location|Iptc\\.Application2\\.(City|SubLocation|ProvinceState|"
             "CountryName|CountryCode))");
         if (place.match(key).hasMatch())
@@ -459,6 +463,7 @@ void TestMetadata::everyModeAndSource()
     } else {
         QCOMPARE(Value(out.exif, "Exif.GPSInfo.GPSLatitude"), QString("48/1 51/1 30/1"));
         QCOMPARE(Value(out.xmp, "Xmp.photoshop.City"), QString("Paris"));
+        QCOMPARE(Value(out.xmp, "Xmp.drone-dji.GpsLatitude"), QString("48.8583"));
         QCOMPARE(Value(out.xmp, "Xmp.iptcExt.LocationShown[1]/iptcExt:City"), QString("Paris"));
         QCOMPARE(Value(out.xmp, "Xmp.iptcExt.LocationCreated[1]/iptcExt:City"), QString("Paris"));
         if (carried.contains("iptc"))

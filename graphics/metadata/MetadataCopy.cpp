@@ -12,6 +12,8 @@
 #include <mutex>
 #include <string>
 
+#include <strings.h>
+
 namespace {
 // The segments' signatures, each with its terminating zero.
 const QByteArray ExifSignature("Exif\0\0", 6);
@@ -87,9 +89,16 @@ bool IsExifPlace(const std::string &key)
     return key.compare(0, 13, "Exif.GPSInfo.") == 0 || key == "Exif.Image.GPSTag";
 }
 
+// A position in any namespace: cameras and drones write their own (drone-dji:GpsLatitude).
+bool IsGpsProperty(const std::string &key)
+{
+    const std::size_t property = key.find('.', 4) + 1; // after "Xmp.prefix."
+    return property > 0 && key.size() >= property + 3 && strncasecmp(key.c_str() + property, "gps", 3) == 0;
+}
+
 bool IsXmpPlace(const std::string &key)
 {
-    return key.compare(0, 12, "Xmp.exif.GPS") == 0 ||
+    return IsGpsProperty(key) ||
            IsAnyOf(key, {"Xmp.photoshop.City", "Xmp.photoshop.State", "Xmp.photoshop.Country", "Xmp.iptc.Location",
                          "Xmp.iptc.CountryCode", "Xmp.iptcExt.LocationShown", "Xmp.iptcExt.LocationCreated"});
 }
