@@ -71,8 +71,15 @@ int BatchJob::Run(const QList<BatchEntry> &entries, const CompositionRequest &re
     const auto skipped = [&](int index) { return options.skipExisting && whole.resultAt(index); };
 
     // Entries that are not composed are not read ahead either.
+    // The read-ahead does not wait for a check: it goes on once the check is done.
     SourcePrefetcher prefetcher(reads, request.Target(), options.outputFolder, options.readAheadBudget, {},
-                                [&skipped](int index) { return !skipped(index); });
+                                [&](int index) -> std::optional<bool> {
+                                    if (!options.skipExisting)
+                                        return true;
+                                    if (!whole.isResultReadyAt(index))
+                                        return std::nullopt;
+                                    return !whole.resultAt(index);
+                                });
     CompositionRequest composition = request;
     for (int index = 0; index < entries.size(); ++index) {
         const BatchEntry &entry = entries[index];

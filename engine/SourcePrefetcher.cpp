@@ -77,7 +77,7 @@ void SourcePrefetcher::Cancel()
 
 bool SourcePrefetcher::MayReadAhead(int index) const
 {
-    if (paths_[index].isEmpty() || (wanted_ && !wanted_(index)))
+    if (paths_[index].isEmpty())
         return false;
     if (!outputFolder_)
         return true;
@@ -121,7 +121,10 @@ SourcePicture SourcePrefetcher::Take(int index)
     // Keep the next pictures reading while this one is composed.
     next_ = qMax(next_, index + 1);
     while (next_ < paths_.size() && int(running_.size()) < Ahead()) {
-        if (MayReadAhead(next_))
+        const std::optional<bool> wanted = wanted_ ? wanted_(next_) : true;
+        if (!wanted)
+            break;
+        if (*wanted && MayReadAhead(next_))
             running_.push_back({next_, paths_[next_], ReadAhead(paths_[next_])});
         ++next_;
     }

@@ -29,8 +29,9 @@ public:
     using Reader =
         std::function<SourcePicture(const QString &path, const TargetSize &target, const std::atomic<bool> &cancelled)>;
 
-    // Asked, when the read-ahead reaches an entry, whether it will be taken at all.
-    using Wanted = std::function<bool(int index)>;
+    // Asked, when the read-ahead reaches an entry, whether it will be taken at
+    // all; no answer yet (nullopt) holds the read-ahead there until the next Take.
+    using Wanted = std::function<std::optional<bool>(int index)>;
 
     SourcePrefetcher(const QStringList &paths, const TargetSize &target, const QString &outputFolder,
                      qint64 memoryBudget = MemoryBudget::ReadAheadShare(), Reader reader = {}, Wanted wanted = {});

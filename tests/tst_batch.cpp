@@ -195,10 +195,12 @@ private slots:
     void reportOfALongLogFitsTheScreen();
     void escapeStopsTheRunAfterItsEntry();
     void closingDuringTheRunClosesAfterTheReport();
+    void inputDuringTheLastEntryIsDropped();
     void entriesInTheOutputFolderAreReadAtTheirTurn_data();
     void entriesInTheOutputFolderAreReadAtTheirTurn();
     void takeGivesTheEntryAskedFor();
     void readAheadStaysWithinItsMemory();
+    void readAheadHoldsAtAnEntryNotYetDecided();
     void budgetFollowsTheMemoryAllowed_data();
     void budgetFollowsTheMemoryAllowed();
 };
@@ -684,6 +686,28 @@ void TestBatch::closingDuringTheRunClosesAfterTheReport()
     QVERIFY(!b.host.isVisible());
 }
 
+void TestBatch::inputDuringTheLastEntryIsDropped()
+{
+    // The batch lets events through only now and then: what came in during its last
+    // entry is dropped as well, not typed into the window once the run is over.
+    Batch b;
+    for (int i = 0; i < 2; ++i)
+        b.AddPicture(QString("p%1.png").arg(i));
+    b.host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&b.host));
+    const QString width = b.form.txtW->text();
+    b.status.onShow = [&b](int shown) {
+        if (shown == 2)
+            QCoreApplication::postEvent(b.form.txtW, new QKeyEvent(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, "5"));
+    };
+
+    b.run.cmdDone_Click();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(b.Written().size(), 2);
+    QCOMPARE(b.form.txtW->text(), width);
+}
+
 // clang-format off
 void TestBatch::entriesInTheOutputFolderAreReadAtTheirTurn_data()
 {
@@ -785,6 +809,30 @@ void TestBatch::readAheadStaysWithinItsMemory()
     SourcePrefetcher inOutput(paths, 600, 0, dir.path());
     QCOMPARE(inOutput.Take(0).width, 600);
     QCOMPARE(inOutput.InFlight(), 0);
+}
+
+void TestBatch::readAheadHoldsAtAnEntryNotYetDecided()
+{
+    // --skip-existing decides on other threads whether an entry is read at all: the
+    // read-ahead goes as far as the answers do, and never waits for one.
+    QTemporaryDir dir;
+    QStringList paths;
+    for (int i = 0; i < 6; ++i)
+        paths << WritePicture(dir.filePath(QString("p%1.png").arg(i)), Filled(40, 30, Qt::gray));
+    int answered = 2; // entries below have their answer; entry 3 is not wanted
+    SourcePrefetcher prefetcher(paths, TargetSize{40, 0}, QString(), qint64(256) << 20, {},
+                                [&answered](int index) -> std::optional<bool> {
+                                    if (index >= answered)
+                                        return std::nullopt;
+                                    return index != 3;
+                                });
+    QCOMPARE(prefetcher.Take(0).width, 40);
+    QCOMPARE(prefetcher.InFlight(), 1);
+    answered = 6;
+    QCOMPARE(prefetcher.Take(1).width, 40);
+    QCOMPARE(prefetcher.InFlight(), 3);
+    for (const int index : {2, 4, 5})
+        QCOMPARE(prefetcher.Take(index).width, 40);
 }
 
 void TestBatch::budgetFollowsTheMemoryAllowed_data()
