@@ -86,7 +86,7 @@ void BatchRun::cmdDone_Click()
                 form_.cmdDone->setText(QStringLiteral("处理进度:%1/%2").arg(outcome.index + 1).arg(count));
                 return busy.KeepGoing();
             });
-        closeAsked = busy.CloseAsked();
+        closeAsked = busy.Finish();
     }
 
     QString report = QStringLiteral("处理完毕！处理后的图片已经保存到:") + settings_.OutputFolder;

@@ -70,6 +70,12 @@ bool BusyWindow::KeepGoing()
     return !stopAsked_;
 }
 
+bool BusyWindow::Finish()
+{
+    QCoreApplication::processEvents();
+    return closeAsked_;
+}
+
 bool BusyWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Close && watched == &window_) {

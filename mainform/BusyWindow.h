@@ -20,8 +20,9 @@ public:
     // about 30 times a second: a batch of small pictures would otherwise spend
     // more time painting than composing. False once the user asked the run to stop.
     bool KeepGoing();
-    // The user closed the window during the run.
-    bool CloseAsked() const { return closeAsked_; }
+    // Lets the events through that came in since the last call, so that none is
+    // left for the report box. True when the user closed the window during the run.
+    bool Finish();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
