@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "graphics/DurableFile.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
 #include <QRandomGenerator>
@@ -30,11 +31,16 @@ QByteArray NameOf(const QByteArray &path)
     return path.mid(path.lastIndexOf('/') + 1);
 }
 
-// The part of a temporary name that comes from the file's name: all of it, or
-// its start where ".NAME.XXXXXX.imbrivo-part" would be longer than a name may be.
+// The part of a temporary name that comes from the file's name: all of it, or,
+// where ".NAME.XXXXXX.imbrivo-part" would be longer than a name may be, its start
+// and a hash of the whole, so that two long names that start alike never share it.
 QByteArray TemporaryStem(const QByteArray &name)
 {
-    return name.left(NAME_MAX - 2 - UniqueLength - Mark.size());
+    const qsizetype room = NAME_MAX - 2 - UniqueLength - Mark.size();
+    if (name.size() <= room)
+        return name;
+    const QByteArray hash = QCryptographicHash::hash(name, QCryptographicHash::Sha256).toHex().left(16);
+    return name.left(room - hash.size() - 1) + '~' + hash;
 }
 
 QByteArray UniquePart()

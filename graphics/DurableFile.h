@@ -17,7 +17,7 @@
 // and the last to finish gives the name its bytes.
 //
 // A temporary name is hidden, unique and carries the program's mark
-// (".NAME.XXXXXX.imbrivo-part", NAME shortened to fit the file system's limit),
+// (".NAME.XXXXXX.imbrivo-part", a long NAME shortened to its start and a hash),
 // so that no user file has it. A run cut short may leave one behind:
 // RemoveLeftovers removes those of the names a run is about to write, and nothing else.
 class DurableFile
