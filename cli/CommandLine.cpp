@@ -22,7 +22,8 @@ struct Options
     QCommandLineOption filesFrom{{QStringLiteral("T"), QStringLiteral("files-from")},
                                  QStringLiteral("Read the entries from a manifest, one path a line (- for standard "
                                                 "input). Each line is one entry, numbered by its line; relative "
-                                                "paths are taken from the manifest's folder."),
+                                                "paths are taken from the manifest's folder (from the current "
+                                                "folder for standard input, a pipe or /dev/fd/N)."),
                                  QStringLiteral("FILE")};
     QCommandLineOption null{{QStringLiteral("0"), QStringLiteral("null")},
                             QStringLiteral("The manifest's paths are separated by NUL characters, not lines.")};

@@ -27,12 +27,16 @@ SourceList FromManifest(const CommandLine &command)
     if (command.filesFrom == QLatin1String("-")) {
         opened = file.open(stdin, QIODevice::ReadOnly);
     } else {
-        // A pipe (-T <(command)) reads as standard input does: its lines are taken from here.
+        // A pipe (-T <(command)), /dev/stdin or /dev/fd/N reads as standard input
+        // does: its lines are taken from here, not from /dev.
         const QFileInfo manifest(command.filesFrom);
         file.setFileName(command.filesFrom);
         opened = !manifest.isDir() && file.open(QIODevice::ReadOnly);
-        if (manifest.isFile())
-            base = manifest.absolutePath();
+        const QString folder = manifest.absolutePath();
+        const bool descriptor = folder == QLatin1String("/dev") || folder.startsWith(QLatin1String("/dev/")) ||
+                                folder.startsWith(QLatin1String("/proc/"));
+        if (manifest.isFile() && !descriptor)
+            base = folder;
     }
     if (!opened) {
         list.error = QStringLiteral("--files-from: cannot read '%1'").arg(command.filesFrom);

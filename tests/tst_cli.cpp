@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -377,13 +378,16 @@ void TestCli::manifestKeepsItsLines()
              QString::fromUtf8(QFile::encodeName(dir.path()) + "/\\xb2\\xe2\\xca\\xd4.png"));
     QVERIFY(QFileInfo::exists(dir.filePath("out/QZPic0010.jpg")));
 
-    // From a pipe, as a shell's <(command) gives it: relative lines are taken from the current folder.
-    QProcess shell;
-    shell.setWorkingDirectory(dir.filePath("list"));
-    shell.start("bash", {"-c", "\"$0\" --list -T <(printf 'pics/a.png\\n')", Program});
-    QVERIFY(shell.waitForFinished());
-    QCOMPARE(shell.readAllStandardOutput(), "0\t" + base + "pics/a.png\n");
-    QCOMPARE(shell.exitCode(), 0);
+    // From a pipe, as a shell's <(command) gives it, or from /dev/stdin redirected from
+    // a file: relative lines are taken from the current folder, not from /dev.
+    for (const QString &given : {QString("<(printf 'pics/a.png\\n')"), QString("/dev/stdin < m.txt")}) {
+        QProcess shell;
+        shell.setWorkingDirectory(dir.filePath("list"));
+        shell.start("bash", {"-c", "\"$0\" --list -T " + given, Program});
+        QVERIFY(shell.waitForFinished());
+        QCOMPARE(shell.readAllStandardOutput().split('\n').first(), "0\t" + base + "pics/a.png");
+        QCOMPARE(shell.exitCode(), 0);
+    }
 }
 
 void TestCli::foldersAddTheirPicturesOnce()
@@ -797,13 +801,20 @@ void TestCli::temporaryFiles()
     QTemporaryDir dir;
     QDir(dir.path()).mkpath("out");
     WritePicture(dir.filePath("a.png"), Pattern(80, 60, 1));
-    // A name as long as a name may be: its temporary name must be no longer.
+    // A name as long as a name may be: its temporary name must be no longer, and must
+    // not be taken for another long name's that starts alike.
     const QString longName = QString(251, QLatin1Char('x'));
     WritePicture(dir.filePath(longName + ".png"), Pattern(80, 60, 2));
+    const QString otherLongLeftover = "." + longName.left(234) + ".Zz9Zz9.imbrivo-part";
+    const QByteArray output = (longName + ".jpg").toUtf8();
+    const QString ownLongLeftover = "." + output.left(217) + "~" +
+                                    QCryptographicHash::hash(output, QCryptographicHash::Sha256).toHex().left(16) +
+                                    ".Aa1Bb2.imbrivo-part";
     // What killed runs leave, and the user's own files that look like them.
     WriteBytes(dir.filePath("out/.QZPic0000.jpg.a1B2c3.imbrivo-part"), "cut short");
     WriteBytes(dir.filePath("out/.QZPic0001.jpg.a1B2c3.imbrivo-part"), "not this run's name");
-    WriteBytes(dir.filePath("out/." + longName.left(234) + ".Zz9Zz9.imbrivo-part"), "cut short");
+    WriteBytes(dir.filePath("out/" + otherLongLeftover), "another name's, cut short");
+    WriteBytes(dir.filePath("out/" + ownLongLeftover), "cut short");
     WriteBytes(dir.filePath("out/QZPic0000.jpg.backup"), "mine");
     WriteBytes(dir.filePath("out/QZPic0000.jpg.a1b2c3"), "mine too");
 
@@ -811,8 +822,8 @@ void TestCli::temporaryFiles()
     const Run longRun = RunBatch({longName + ".png", "--names", "source", "-o", "out"}, dir.path(), {}, environment);
     QVERIFY2(longRun.exitCode == 0, longRun.err.constData());
     QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-             (QStringList{".QZPic0001.jpg.a1B2c3.imbrivo-part", "QZPic0000.jpg", "QZPic0000.jpg.a1b2c3",
-                          "QZPic0000.jpg.backup", longName + ".jpg"}));
+             (QStringList{".QZPic0001.jpg.a1B2c3.imbrivo-part", otherLongLeftover, "QZPic0000.jpg",
+                          "QZPic0000.jpg.a1b2c3", "QZPic0000.jpg.backup", longName + ".jpg"}));
     QVERIFY(IsWholeJpeg(dir.filePath("out/QZPic0000.jpg")));
     QVERIFY(IsWholeJpeg(dir.filePath("out/" + longName + ".jpg")));
 }
