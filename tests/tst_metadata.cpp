@@ -310,6 +310,7 @@ private slots:
     void bytesWrittenByHand();
     void tooLargeOrUnreadableIsAWarning_data();
     void tooLargeOrUnreadableIsAWarning();
+    void extendedXmpIsAWarning();
     void withoutTheOptionsTheBytesAreTheWindows();
     void keepDatesToTheNanosecond();
     void reportHeaderRecordsTheChoice();
@@ -587,6 +588,25 @@ void TestMetadata::tooLargeOrUnreadableIsAWarning()
     QVERIFY2(run.err.contains("imbrivo-batch: warning: " + QFile::encodeName(source) + ": " + warning.toUtf8()),
              run.err.constData());
     QVERIFY(QImage(dir.filePath("QZPic0000.jpg")).width() == 32);
+}
+
+void TestMetadata::extendedXmpIsAWarning()
+{
+    // A packet too large for one segment goes on in segments of its own, which are
+    // not read: the main packet is kept, and the report says what was left out.
+    QTemporaryDir dir;
+    const QString source = WriteTaggedJpeg(dir.filePath("a.jpg"), Pattern(64, 48), 1, false);
+    QByteArray extension = QByteArray("http://ns.adobe.com/xmp/extension/\0", 35) + QByteArray(32, 'A') +
+                           QByteArray("\0\0\0\x10\0\0\0\0", 8) + QByteArray(16, 'x');
+    QByteArray jpeg = Bytes(source);
+    jpeg.insert(2, QByteArray("\xFF\xE1", 2) + char((extension.size() + 2) >> 8) + char((extension.size() + 2) & 0xFF) +
+                       extension);
+    WriteBytes(source, jpeg);
+    const Run run = RunBatch({"-w", "32", "-o", dir.path(), "--keep-metadata", "all", source});
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject entry = Entry(run);
+    QVERIFY(Texts(entry["metadata_kept"]).contains("xmp"));
+    QCOMPARE(Texts(entry["warnings"]), QStringList{"XMP: its extension in further segments: not read"});
 }
 
 void TestMetadata::withoutTheOptionsTheBytesAreTheWindows()

@@ -234,9 +234,15 @@ void CollectMetadata(jpeg_saved_marker_ptr markers, SourceMetadata &metadata)
     static const char exif[] = "Exif\0";                      // and the terminating zero
     static const char xmp[] = "http://ns.adobe.com/xap/1.0/"; // and the terminating zero
     static const char photoshop[] = "Photoshop 3.0";          // and the terminating zero
+    static const char extendedXmp[] = "http://ns.adobe.com/xmp/extension/";
     bool photoshopTooLarge = false;
+    bool extensionSeen = false;
     for (jpeg_saved_marker_ptr marker = markers; marker; marker = marker->next) {
-        if (metadata.exif.isEmpty() && HasSignature(marker, JPEG_APP0 + 1, exif, sizeof exif)) {
+        if (!extensionSeen && HasSignature(marker, JPEG_APP0 + 1, extendedXmp, sizeof extendedXmp)) {
+            // The part of a packet too large for one segment; the main packet is read without it.
+            metadata.dropped << QStringLiteral("XMP: its extension in further segments");
+            extensionSeen = true;
+        } else if (metadata.exif.isEmpty() && HasSignature(marker, JPEG_APP0 + 1, exif, sizeof exif)) {
             metadata.exif = Payload(marker, sizeof exif);
         } else if (metadata.xmp.isEmpty() && HasSignature(marker, JPEG_APP0 + 1, xmp, sizeof xmp)) {
             metadata.xmp = Payload(marker, sizeof xmp);
