@@ -38,14 +38,26 @@ qint64 OwnCgroupLimit()
             continue;
         const QString path = QString::fromUtf8(fields[2]);
         if (fields[0] == "0" && fields[1].isEmpty())
-            return MemoryBudget::CgroupLimit(FileText(QStringLiteral("/sys/fs/cgroup") + path + "/memory.max"));
-        if (fields[1].split(',').contains("memory")) {
-            return MemoryBudget::CgroupLimit(
-                FileText(QStringLiteral("/sys/fs/cgroup/memory") + path + "/memory.limit_in_bytes"));
-        }
+            return MemoryBudget::CgroupTreeLimit(QStringLiteral("/sys/fs/cgroup"), path, QStringLiteral("memory.max"));
+        if (fields[1].split(',').contains("memory"))
+            return MemoryBudget::CgroupTreeLimit(QStringLiteral("/sys/fs/cgroup/memory"), path,
+                                                 QStringLiteral("memory.limit_in_bytes"));
     }
     return 0;
 }
+}
+
+qint64 MemoryBudget::CgroupTreeLimit(const QString &mount, QString path, const QString &file)
+{
+    qint64 least = 0;
+    for (;;) {
+        const qint64 limit = MemoryBudget::CgroupLimit(FileText(mount + path + QLatin1Char('/') + file));
+        if (limit > 0)
+            least = least > 0 ? qMin(least, limit) : limit;
+        if (path.isEmpty() || path == QLatin1String("/"))
+            return least;
+        path.truncate(qMax(0, int(path.lastIndexOf(QLatin1Char('/')))));
+    }
 }
 
 qint64 MemoryBudget::CgroupLimit(const QByteArray &text)

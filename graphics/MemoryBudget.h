@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 
 // What the pictures being read may take together: a third for the pictures
@@ -19,6 +20,11 @@ qint64 UsableMemory();
 qint64 BudgetFor(qint64 usable);
 // A cgroup's limit file (memory.max, memory.limit_in_bytes) as bytes; 0 for no limit.
 qint64 CgroupLimit(const QByteArray &text);
+// The least limit in the files named file on the way from the cgroup at path up
+// to the root of the tree mounted at mount: a cgroup's limit holds for all below
+// it. A container without a cgroup namespace names a path its own mount does not
+// show; its root, the container's own cgroup, still counts. 0 for no limit.
+qint64 CgroupTreeLimit(const QString &mount, QString path, const QString &file);
 
 // Shares total out as above, for the reads that start from now on.
 void Apply(qint64 total);

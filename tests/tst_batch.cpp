@@ -203,6 +203,7 @@ private slots:
     void readAheadHoldsAtAnEntryNotYetDecided();
     void budgetFollowsTheMemoryAllowed_data();
     void budgetFollowsTheMemoryAllowed();
+    void cgroupLimitHoldsForAllBelowIt();
 };
 
 void TestBatch::initTestCase()
@@ -848,6 +849,22 @@ void TestBatch::budgetFollowsTheMemoryAllowed_data()
     QTest::newRow("a 512 MiB container")     << QByteArray("536870912")            << qint64(512) * MB   << 64 * MB;
     QTest::newRow("nothing known")           << QByteArray("")                     << qint64(0)          << 192 * MB;
     // clang-format on
+}
+
+void TestBatch::cgroupLimitHoldsForAllBelowIt()
+{
+    // A tree as a cgroup mount shows it: the limit of 1 GiB two levels up holds for the
+    // process's cgroup, which says "max"; a path the mount does not show (a container
+    // without a cgroup namespace) still finds the root's limit.
+    QTemporaryDir mount;
+    QDir(mount.path()).mkpath("a/b");
+    WriteBytes(mount.filePath("memory.max"), "max\n");
+    WriteBytes(mount.filePath("a/memory.max"), "1073741824\n");
+    WriteBytes(mount.filePath("a/b/memory.max"), "max\n");
+    QCOMPARE(MemoryBudget::CgroupTreeLimit(mount.path(), "/a/b", "memory.max"), qint64(1) << 30);
+    WriteBytes(mount.filePath("memory.max"), "536870912\n");
+    QCOMPARE(MemoryBudget::CgroupTreeLimit(mount.path(), "/docker/0123abcd", "memory.max"), qint64(512) << 20);
+    QCOMPARE(MemoryBudget::CgroupTreeLimit(mount.path(), "/a/b", "memory.max"), qint64(512) << 20);
 }
 
 void TestBatch::budgetFollowsTheMemoryAllowed()
