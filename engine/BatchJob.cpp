@@ -4,13 +4,12 @@
 #include "engine/CompositionRequest.h"
 #include "engine/ImageComposer.h"
 #include "graphics/DurableFile.h"
+#include "graphics/FileNames.h"
 
 #include <QFuture>
 #include <QScopeGuard>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
-
-#include <QFile>
 
 #include <sys/stat.h>
 
@@ -28,7 +27,7 @@ JpegFileExtras Extras(const BatchEntry &entry, const SourceMetadata &metadata, c
     }
     if (options.keepDates) {
         struct stat status;
-        if (::stat(QFile::encodeName(entry.source).constData(), &status) == 0)
+        if (::stat(PathBytes(entry.source).constData(), &status) == 0)
             extras.modified = status.st_mtim;
         else
             outcome.warnings << QStringLiteral("the source's modification time cannot be read");

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/FolderPictures.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "graphics/PathQueries.h"
 
 bool HasPictureExtension(const QString &text)
 {
@@ -29,7 +28,7 @@ QString EntryPath(const QString &folder, const QString &name)
 QStringList FolderPictures(const QString &folder)
 {
     QStringList pictures;
-    const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    const QStringList names = FolderEntryNames(folder, FolderEntryKind::Files);
     for (const QString &name : names) {
         if (HasPictureExtension(name))
             pictures << EntryPath(folder, name);
@@ -40,12 +39,11 @@ QStringList FolderPictures(const QString &folder)
 QStringList FolderPicturesRecursive(const QString &folder, const QString &skipped)
 {
     QStringList pictures = FolderPictures(folder);
-    const QString skippedTarget = QFileInfo(skipped).canonicalFilePath();
-    const QStringList names =
-        QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
+    const QString skippedTarget = CanonicalPath(skipped);
+    const QStringList names = FolderEntryNames(folder, FolderEntryKind::FoldersNotLinks);
     for (const QString &name : names) {
         const QString sub = EntryPath(folder, name);
-        if (!skippedTarget.isEmpty() && QFileInfo(sub).canonicalFilePath() == skippedTarget)
+        if (!skippedTarget.isEmpty() && CanonicalPath(sub) == skippedTarget)
             continue;
         pictures << FolderPicturesRecursive(sub, skipped);
     }

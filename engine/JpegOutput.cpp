@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/JpegOutput.h"
 
+#include "graphics/PathQueries.h"
 #include "graphics/Picture.h"
 
-#include <QFile>
+#include <unistd.h>
 
 QString OutputFileName(const QString &folder, const QString &prefix, int number, int digits)
 {
@@ -23,10 +24,14 @@ bool SavePictureAsJpeg(const QImage &picture, const QString &path, int quality, 
 
 bool IsWholeJpeg(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !file.read(2).startsWith("\xFF\xD8"))
+    const int descriptor = OpenForReading(path);
+    if (descriptor < 0)
         return false;
-    file.close();
+    unsigned char start[2] = {};
+    const bool jpeg = ::read(descriptor, start, 2) == 2 && start[0] == 0xFF && start[1] == 0xD8;
+    ::close(descriptor);
+    if (!jpeg)
+        return false;
     Picture picture = Picture::Load(path);
     if (picture.Status() != GraphicsStatus::Ok)
         return false;

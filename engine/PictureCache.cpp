@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/PictureCache.h"
 
+#include "graphics/PathQueries.h"
 #include "graphics/Picture.h"
-
-#include <QFileInfo>
 
 namespace {
 // A border and a watermark.
@@ -12,9 +11,9 @@ constexpr std::size_t KeptPictures = 2;
 
 const PictureCache::Entry &PictureCache::Read(const QString &path)
 {
-    const QFileInfo info(path);
-    const QDateTime modified = info.lastModified();
-    const qint64 size = info.size();
+    const PathStatus info = StatusOf(path);
+    const qint64 modified = qint64(info.modified.tv_sec) * 1000000000 + info.modified.tv_nsec;
+    const qint64 size = info.size;
     for (const Kept &kept : kept_) {
         if (kept.path == path && kept.modified == modified && kept.size == size)
             return kept.entry;

@@ -3,7 +3,6 @@
 
 #include "graphics/GraphicsStatus.h"
 
-#include <QDateTime>
 #include <QImage>
 #include <QString>
 
@@ -28,7 +27,7 @@ private:
     struct Kept
     {
         QString path;
-        QDateTime modified;
+        qint64 modified; // nanoseconds since the epoch
         qint64 size;
         Entry entry;
     };

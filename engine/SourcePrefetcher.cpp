@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/SourcePrefetcher.h"
 
-#include <QFile>
+#include "graphics/FileNames.h"
+#include "graphics/PathQueries.h"
+
 #include <QFileInfo>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -32,7 +34,7 @@ SourcePicture NotRead()
 std::optional<std::pair<quint64, quint64>> FolderIdentity(const QString &folder)
 {
     struct stat status = {};
-    if (folder.isEmpty() || ::stat(QFile::encodeName(folder).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+    if (folder.isEmpty() || ::stat(PathBytes(folder).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
         return std::nullopt;
     return std::pair<quint64, quint64>(status.st_dev, status.st_ino);
 }
@@ -83,7 +85,7 @@ bool SourcePrefetcher::MayReadAhead(int index) const
         return true;
     // With links resolved. A file that is not there yet, or a link that leads
     // nowhere yet, may be one this run writes: it too waits for its turn.
-    const QString target = QFileInfo(paths_[index]).canonicalFilePath();
+    const QString target = CanonicalPath(paths_[index]);
     if (target.isEmpty())
         return false;
     const auto folder = FolderIdentity(QFileInfo(target).absolutePath());

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/TextFileLines.h"
 
+#include "graphics/PathQueries.h"
+
 #include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 
 namespace {
@@ -23,10 +24,11 @@ QString DecodeText(const QByteArray &bytes)
 std::optional<QStringList> ReadTextFileLines(const QString &path)
 {
     // Only regular files: a folder, a pipe or a device under that name must not hang or fail the caller.
-    if (!QFileInfo(path).isFile())
+    if (!StatusOf(path).file)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    const int descriptor = OpenForReading(path);
+    if (descriptor < 0 || !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return std::nullopt;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "graphics/DurableFile.h"
 
+#include "graphics/FileNames.h"
+
 #include <QCryptographicHash>
-#include <QFile>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
@@ -53,7 +54,7 @@ QByteArray UniquePart()
 }
 }
 
-DurableFile::DurableFile(const QString &path) : path_(QFile::encodeName(path)) {}
+DurableFile::DurableFile(const QString &path) : path_(PathBytes(path)) {}
 
 DurableFile::~DurableFile()
 {
@@ -148,7 +149,7 @@ void DurableFile::RemoveLeftovers(const QStringList &paths)
 {
     QHash<QByteArray, QSet<QByteArray>> stemsByFolder;
     for (const QString &path : paths) {
-        const QByteArray bytes = QFile::encodeName(path);
+        const QByteArray bytes = PathBytes(path);
         stemsByFolder[FolderOf(bytes)].insert(TemporaryStem(NameOf(bytes)));
     }
     const qsizetype tail = 1 + UniqueLength + Mark.size();

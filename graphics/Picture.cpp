@@ -2,14 +2,13 @@
 #include "graphics/Picture.h"
 
 #include "graphics/DecodeLog.h"
+#include "graphics/FileNames.h"
+#include "graphics/PathQueries.h"
 #include "graphics/decode/ExifOrientation.h"
 #include "graphics/decode/PictureDecoder.h"
 #include "graphics/decode/PixelRows.h"
 #include "graphics/decode/WholePictureMemory.h"
 #include "graphics/PixelLimits.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -106,17 +105,17 @@ Picture::~Picture() = default;
 Picture Picture::Load(const QString &path)
 {
     Picture picture;
-    const QFileInfo info(path);
-    if (!info.exists()) {
+    const PathStatus info = StatusOf(path);
+    if (!info.exists) {
         picture.status_ = GraphicsStatus::FileNotFound;
         return picture;
     }
-    if (!info.isFile() || !info.isReadable()) {
+    if (!info.file || !info.readable) {
         picture.status_ = GraphicsStatus::CannotOpen;
         return picture;
     }
     const std::atomic<bool> **cancelled = nullptr;
-    FilePointer file = OpenCancellable(QFile::encodeName(path), cancelled);
+    FilePointer file = OpenCancellable(PathBytes(path), cancelled);
     if (!file) {
         picture.status_ = errno == ENOENT ? GraphicsStatus::FileNotFound : GraphicsStatus::CannotOpen;
         return picture;

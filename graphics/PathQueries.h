@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <ctime>
+
+// What the file system says of a path, by its bytes (graphics/FileNames.h);
+// links are followed.
+struct PathStatus
+{
+    bool exists = false;
+    bool folder = false;
+    bool file = false;     // a regular file
+    bool readable = false; // by this process
+    qint64 size = 0;
+    timespec modified = {};
+    quint64 device = 0;
+    quint64 inode = 0;
+};
+
+PathStatus StatusOf(const QString &path);
+
+enum class FolderEntryKind { Files, Folders, FoldersNotLinks };
+
+// The names in a folder of one kind, hidden ones (a leading dot) left out, by
+// name in any letter case; nothing when it cannot be listed. Links count as
+// what they lead to, and a link that leads nowhere counts as neither.
+QStringList FolderEntryNames(const QString &folder, FolderEntryKind kind);
+
+// The absolute path with links resolved; empty when the path is not there.
+QString CanonicalPath(const QString &path);
+
+// A descriptor open for reading (closed on exec), or -1 with errno set.
+int OpenForReading(const QString &path);
+
+// Makes the folder and the folders above it that are missing; true when it is there.
+bool MakeFolders(const QString &path);
