@@ -108,7 +108,7 @@ int BatchJob::Run(const QList<BatchEntry> &entries, const CompositionRequest &re
                     outcome.width = composer_.Result().width();
                     outcome.height = composer_.Result().height();
                 } else {
-                    outcome.errorLines << entry.source + QStringLiteral("在保存时发生错误:.");
+                    outcome.errorLines << ReportedPath(entry.source) + QStringLiteral("在保存时发生错误:.");
                 }
             }
         }

@@ -4,13 +4,16 @@
 #include "engine/ComposeRules.h"
 #include "engine/CompositionRequest.h"
 #include "engine/WatermarkColors.h"
+#include "graphics/FileNames.h"
 
 #include <QRectF>
 
 namespace {
+// The path as the report and the error log name it: a name that is not UTF-8 so
+// that its bytes can be read back.
 QString ErrorLine(const QString &path, const QString &what, GraphicsStatus status, bool withCodeLabel = true)
 {
-    return path + what + (withCodeLabel ? QStringLiteral(":(错误代码:") : QStringLiteral(":(")) +
+    return ReportedPath(path) + what + (withCodeLabel ? QStringLiteral(":(错误代码:") : QStringLiteral(":(")) +
            QString::number(StatusCode(status)) + QStringLiteral(")。");
 }
 }
