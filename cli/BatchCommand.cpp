@@ -8,6 +8,7 @@
 #include "cli/StopSignals.h"
 #include "engine/BatchJob.h"
 #include "engine/ImageComposer.h"
+#include "graphics/FileNames.h"
 #include "graphics/MemoryBudget.h"
 #include "graphics/metadata/MetadataCopy.h"
 
@@ -42,11 +43,6 @@ QString EscapedBytes(const QByteArray &bytes)
     return escaped;
 }
 
-bool IsUtf8(const QByteArray &bytes)
-{
-    return QString::fromUtf8(bytes).toUtf8() == bytes;
-}
-
 QString StatusText(BatchEntryOutcome::Status status)
 {
     switch (status) {
@@ -66,7 +62,7 @@ using FileIdentity = std::pair<quint64, quint64>;
 std::optional<FileIdentity> IdentityOf(const QString &path)
 {
     struct stat status = {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+    if (::stat(PathBytes(path).constData(), &status) != 0)
         return std::nullopt;
     return FileIdentity(status.st_dev, status.st_ino);
 }
@@ -75,7 +71,7 @@ std::optional<FileIdentity> IdentityOf(const QString &path)
 // source names, a name taken by an earlier entry fails the later one, and an
 // output that is a source of the run, by whatever path (the source's own folder,
 // a link, another case on a case-insensitive mount), fails its entry.
-QList<BatchEntry> NameOutputs(const CommandLine &command, const QList<SourceEntry> &sources, const ShardRange &shard,
+QList<BatchEntry> NameOutputs(const CommandLine &command, const QStringList &sources, const ShardRange &shard,
                               QStringList &reasons)
 {
     // Looked up only once some output exists already, which a fresh run never meets.
@@ -86,8 +82,8 @@ QList<BatchEntry> NameOutputs(const CommandLine &command, const QList<SourceEntr
             return false;
         if (!sourceFiles) {
             sourceFiles.emplace();
-            for (const SourceEntry &source : sources) {
-                if (const std::optional<FileIdentity> identity = IdentityOf(source.path))
+            for (const QString &source : sources) {
+                if (const std::optional<FileIdentity> identity = IdentityOf(source))
                     sourceFiles->insert(*identity);
             }
         }
@@ -96,7 +92,7 @@ QList<BatchEntry> NameOutputs(const CommandLine &command, const QList<SourceEntr
     QList<BatchEntry> entries;
     QSet<QString> taken;
     for (int index = shard.first; index < shard.end; ++index) {
-        const QString &source = sources[index].path;
+        const QString &source = sources[index];
         BatchEntry entry{source, {}, {}};
         QString reason;
         if (command.names == CommandLine::Names::Numbered) {
@@ -106,13 +102,13 @@ QList<BatchEntry> NameOutputs(const CommandLine &command, const QList<SourceEntr
             entry.output = command.outputDir + QLatin1Char('/') + command.prefix +
                            QFileInfo(source).completeBaseName() + QStringLiteral(".jpg");
             if (taken.contains(entry.output)) {
-                entry.refusal = source + QStringLiteral("在保存时发生错误:.");
+                entry.refusal = ReportedPath(source) + QStringLiteral("在保存时发生错误:.");
                 reason = QStringLiteral("output name taken by an earlier entry");
             }
             taken.insert(entry.output);
         }
         if (entry.refusal.isEmpty() && replacesSource(entry.output)) {
-            entry.refusal = source + QStringLiteral("在保存时发生错误:.");
+            entry.refusal = ReportedPath(source) + QStringLiteral("在保存时发生错误:.");
             reason = QStringLiteral("output is a source of this run");
         }
         entries.append(entry);
@@ -122,16 +118,16 @@ QList<BatchEntry> NameOutputs(const CommandLine &command, const QList<SourceEntr
 }
 }
 
-void ListEntries(const CommandLine &command, const QList<SourceEntry> &sources)
+void ListEntries(const CommandLine &command, const QStringList &sources)
 {
     const ShardRange shard = ShardOf(int(sources.size()), command.shardIndex, command.shardCount);
     for (int index = shard.first; index < shard.end; ++index)
-        std::printf("%d\t%s\n", index, sources[index].bytes.constData());
+        std::printf("%d\t%s\n", index, PathBytes(sources[index]).constData());
 }
 
 int RunBatchCommand(const CommandLine &command, const SourceList &list, JsonReport &report)
 {
-    const QList<SourceEntry> &sources = list.entries;
+    const QStringList &sources = list.entries;
     const ShardRange shard = ShardOf(int(sources.size()), command.shardIndex, command.shardCount);
     const int threads = QThreadPool::globalInstance()->maxThreadCount();
     BatchOptions options;
@@ -165,7 +161,7 @@ int RunBatchCommand(const CommandLine &command, const SourceList &list, JsonRepo
             entries, command.request, options,
             [progress, count](int index, const QString &source) {
                 if (progress)
-                    std::fprintf(stderr, "[%d/%d] %s\n", index + 1, count, qUtf8Printable(source));
+                    std::fprintf(stderr, "[%d/%d] %s\n", index + 1, count, qUtf8Printable(ReportedPath(source)));
             },
             [&](const BatchEntryOutcome &outcome) {
                 written += outcome.status == BatchEntryOutcome::Status::Written;
@@ -177,18 +173,20 @@ int RunBatchCommand(const CommandLine &command, const SourceList &list, JsonRepo
                         std::fprintf(stderr, "imbrivo-batch: %s\n", qUtf8Printable(error));
                     for (const QString &warning : outcome.warnings) {
                         std::fprintf(stderr, "imbrivo-batch: warning: %s: %s\n",
-                                     qUtf8Printable(entries[outcome.index].source), qUtf8Printable(warning));
+                                     qUtf8Printable(ReportedPath(entries[outcome.index].source)),
+                                     qUtf8Printable(warning));
                     }
                 }
                 if (!report.IsWanted())
                     return CaughtStopSignal() == 0;
                 // Entries are numbered by their line in the manifest, whichever shard runs them.
-                const SourceEntry &source = sources[shard.first + outcome.index];
+                const QString &source = sources[shard.first + outcome.index];
+                const QString &output = entries[outcome.index].output;
                 QJsonObject line{
                     {QStringLiteral("type"), QStringLiteral("entry")},
                     {QStringLiteral("index"), shard.first + outcome.index},
-                    {QStringLiteral("source"), source.path},
-                    {QStringLiteral("output"), entries[outcome.index].output},
+                    {QStringLiteral("source"), ShownPath(source)},
+                    {QStringLiteral("output"), ShownPath(output)},
                     {QStringLiteral("status"), StatusText(outcome.status)},
                     {QStringLiteral("width"), outcome.width},
                     {QStringLiteral("height"), outcome.height},
@@ -200,8 +198,10 @@ int RunBatchCommand(const CommandLine &command, const SourceList &list, JsonRepo
                     {QStringLiteral("metadata_kept"), QJsonArray::fromStringList(outcome.keptMetadata)},
                     {QStringLiteral("gps_stripped"), command.metadata.stripPlaces},
                 };
-                if (!IsUtf8(source.bytes))
-                    line.insert(QStringLiteral("source_bytes"), EscapedBytes(source.bytes));
+                if (HasForeignBytes(source))
+                    line.insert(QStringLiteral("source_bytes"), EscapedBytes(PathBytes(source)));
+                if (HasForeignBytes(output))
+                    line.insert(QStringLiteral("output_bytes"), EscapedBytes(PathBytes(output)));
                 if (!reasons[outcome.index].isEmpty())
                     line.insert(QStringLiteral("reason"), reasons[outcome.index]);
                 reportFailed = !report.Write(line);
@@ -234,6 +234,7 @@ int RunBatchCommand(const CommandLine &command, const SourceList &list, JsonRepo
     if (!reportFailed && !report.Write(summary))
         exitCode = 2;
     if (reportFailed)
-        std::fprintf(stderr, "imbrivo-batch: --report: cannot write '%s'\n", qUtf8Printable(command.report));
+        std::fprintf(stderr, "imbrivo-batch: --report: cannot write '%s'\n",
+                     qUtf8Printable(ReportedPath(command.report)));
     return exitCode;
 }

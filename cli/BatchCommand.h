@@ -3,7 +3,7 @@
 
 #include "cli/SourceList.h"
 
-#include <QList>
+#include <QStringList>
 
 struct CommandLine;
 class JsonReport;
@@ -16,4 +16,4 @@ int RunBatchCommand(const CommandLine &command, const SourceList &sources, JsonR
 
 // Prints the entries of the command's shard with their numbers, one a line: the
 // number, a tab, the path.
-void ListEntries(const CommandLine &command, const QList<SourceEntry> &sources);
+void ListEntries(const CommandLine &command, const QStringList &sources);

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/JsonReport.h"
 
+#include "graphics/FileNames.h"
+
 #include <QJsonDocument>
 
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 JsonReport::JsonReport(const QString &path) : path_(path)
@@ -14,8 +18,11 @@ JsonReport::JsonReport(const QString &path) : path_(path)
         file_.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
         return;
     }
-    file_.setFileName(path_);
-    file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+    const int descriptor = ::open(PathBytes(path_).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+        openError_ = QString::fromLocal8Bit(std::strerror(errno));
+    else if (!file_.open(descriptor, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+        ::close(descriptor);
 }
 
 bool JsonReport::Write(const QJsonObject &object)

@@ -18,7 +18,7 @@ public:
     bool IsWanted() const { return !path_.isEmpty(); }
     // False when the report was asked for and could not be opened.
     bool IsOpen() const { return path_.isEmpty() || file_.isOpen(); }
-    QString ErrorText() const { return file_.errorString(); }
+    QString ErrorText() const { return openError_.isEmpty() ? file_.errorString() : openError_; }
 
     // Writes one object as a line. False when the line could not be written to a
     // file. A reader of standard output that went away is no failure: the
@@ -28,5 +28,6 @@ public:
 private:
     QString path_;
     QFile file_;
+    QString openError_;
     bool readerGone_ = false;
 };

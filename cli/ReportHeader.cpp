@@ -6,6 +6,7 @@
 #include "cli/SourceList.h"
 #include "engine/PositionList.h"
 #include "graphics/CanvasFont.h"
+#include "graphics/FileNames.h"
 #include "graphics/MemoryBudget.h"
 #include "graphics/decode/DecoderVersions.h"
 #include "graphics/metadata/MetadataCopy.h"
@@ -110,17 +111,17 @@ QJsonObject ReportHeader(const CommandLine &command, const SourceList &sources, 
     const CompositionRequest &request = command.request;
     QJsonObject settings = CommonSettings(command);
     const QJsonObject run{
-        {QStringLiteral("border"), request.borderPath},
+        {QStringLiteral("border"), ReportedPath(request.borderPath)},
         {QStringLiteral("text_pos"), PositionNames.value(request.textPosition)},
-        {QStringLiteral("picture"), request.watermarkImagePath},
+        {QStringLiteral("picture"), ReportedPath(request.watermarkImagePath)},
         {QStringLiteral("picture_pos"), PositionNames.value(request.picturePosition)},
-        {QStringLiteral("output_dir"), command.outputDir},
+        {QStringLiteral("output_dir"), ReportedPath(command.outputDir)},
         {QStringLiteral("skip_existing"), command.skipExisting},
         {QStringLiteral("keep_metadata"), KeptMetadataName(command.metadata.keep)},
         {QStringLiteral("strip_gps"), command.metadata.stripPlaces},
         {QStringLiteral("keep_dates"), command.keepDates},
         {QStringLiteral("recursive"), command.recursive},
-        {QStringLiteral("files_from"), command.filesFrom},
+        {QStringLiteral("files_from"), ReportedPath(command.filesFrom)},
         {QStringLiteral("threads"), threads},
         {QStringLiteral("memory_mb"), command.memoryMB},
         {QStringLiteral("memory_budget_mb"), MemoryBudget::Total() >> 20},

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/ReportMerge.h"
 
+#include "graphics/FileNames.h"
+#include "graphics/PathQueries.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -28,13 +31,14 @@ using Problems = QMap<int, QString>;
 // The header of the report at path, or the line that says why it cannot be read.
 QString ReadHeader(const QString &path, Report &report)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot read '%1'").arg(path);
+    QFile file;
+    const int descriptor = OpenForReading(path);
+    if (descriptor < 0 || !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return QStringLiteral("cannot read '%1'").arg(ReportedPath(path));
     report.path = path;
     report.header = QJsonDocument::fromJson(file.readLine()).object();
     if (report.header.value(QStringLiteral("type")).toString() != QLatin1String("header"))
-        return QStringLiteral("'%1' is not a report of imbrivo-batch (no header)").arg(path);
+        return QStringLiteral("'%1' is not a report of imbrivo-batch (no header)").arg(ReportedPath(path));
     return {};
 }
 
@@ -43,8 +47,9 @@ QString ReadHeader(const QString &path, Report &report)
 // killed shard may end in half a line, which is no object: the entries before it count.
 void ReadEntries(const QString &path, std::vector<Status> &statuses, Problems &problems)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    const int descriptor = OpenForReading(path);
+    if (descriptor < 0 || !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return;
     while (!file.atEnd()) {
         const QJsonObject entry = QJsonDocument::fromJson(file.readLine()).object();
@@ -123,7 +128,8 @@ MergedReports MergeReports(const QStringList &paths)
     const auto agree = [&](const QString &what, const auto &valueOf) {
         for (const Report &report : reports) {
             if (valueOf(report) != valueOf(first)) {
-                lines << QStringLiteral("disagree on the %1: %2 and %3").arg(what, first.path, report.path);
+                lines << QStringLiteral("disagree on the %1: %2 and %3")
+                             .arg(what, ReportedPath(first.path), ReportedPath(report.path));
                 ++disagreements;
             }
         }

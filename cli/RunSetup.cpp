@@ -4,11 +4,9 @@
 #include "cli/CommandLine.h"
 #include "engine/BorderList.h"
 #include "engine/ProgramFolders.h"
+#include "graphics/FileNames.h"
+#include "graphics/PathQueries.h"
 #include "graphics/Picture.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <unistd.h>
 
@@ -22,7 +20,9 @@ QString PictureProblem(const QString &option, const QString &path)
         status = picture.Decode(QSize(picture.Width(), picture.Height()));
     if (status == GraphicsStatus::Ok)
         return {};
-    return QStringLiteral("%1: cannot read the picture '%2' (code %3)").arg(option, path).arg(StatusCode(status));
+    return QStringLiteral("%1: cannot read the picture '%2' (code %3)")
+        .arg(option, ReportedPath(path))
+        .arg(StatusCode(status));
 }
 
 // A border given by a name of the lists, or by a file: a name with a "/" or
@@ -73,11 +73,12 @@ QString PrepareRun(CommandLine &command, const ProgramFolders &folders)
         return {};
 
     const bool make = command.makeOutputDir || (!given && folders.installed);
-    if (!QFileInfo::exists(command.outputDir) && make && !QDir().mkpath(command.outputDir))
-        return QStringLiteral("%1: cannot make the folder '%2'").arg(option, command.outputDir);
-    if (!QFileInfo(command.outputDir).isDir())
-        return QStringLiteral("%1: '%2' is not a folder").arg(option, command.outputDir);
-    if (::access(QFile::encodeName(command.outputDir).constData(), W_OK | X_OK) != 0)
-        return QStringLiteral("%1: the folder '%2' is not writable").arg(option, command.outputDir);
+    const QString shown = ReportedPath(command.outputDir);
+    if (!StatusOf(command.outputDir).exists && make && !MakeFolders(command.outputDir))
+        return QStringLiteral("%1: cannot make the folder '%2'").arg(option, shown);
+    if (!StatusOf(command.outputDir).folder)
+        return QStringLiteral("%1: '%2' is not a folder").arg(option, shown);
+    if (::access(PathBytes(command.outputDir).constData(), W_OK | X_OK) != 0)
+        return QStringLiteral("%1: the folder '%2' is not writable").arg(option, shown);
     return {};
 }

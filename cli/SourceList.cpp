@@ -3,48 +3,47 @@
 
 #include "cli/CommandLine.h"
 #include "engine/FolderPictures.h"
+#include "graphics/FileNames.h"
+#include "graphics/PathQueries.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSet>
 
 #include <cstdio>
 
 namespace {
-SourceEntry EntryOf(const QByteArray &bytes)
-{
-    return {QFile::decodeName(bytes), bytes};
-}
-
 SourceList FromManifest(const CommandLine &command)
 {
     SourceList list;
     QFile file;
-    QString base = QDir::currentPath();
+    QString base = CurrentFolder();
     bool opened = false;
     if (command.filesFrom == QLatin1String("-")) {
         opened = file.open(stdin, QIODevice::ReadOnly);
     } else {
         // A pipe (-T <(command)), /dev/stdin or /dev/fd/N reads as standard input
         // does: its lines are taken from here, not from /dev.
-        const QFileInfo manifest(command.filesFrom);
-        file.setFileName(command.filesFrom);
-        opened = !manifest.isDir() && file.open(QIODevice::ReadOnly);
-        const QString folder = manifest.absolutePath();
-        const bool descriptor = folder == QLatin1String("/dev") || folder.startsWith(QLatin1String("/dev/")) ||
-                                folder.startsWith(QLatin1String("/proc/"));
-        if (manifest.isFile() && !descriptor)
+        const PathStatus manifest = StatusOf(command.filesFrom);
+        const int descriptor = manifest.folder ? -1 : OpenForReading(command.filesFrom);
+        opened = descriptor >= 0 && file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+        const QString absolute = command.filesFrom.startsWith(QLatin1Char('/'))
+                                     ? command.filesFrom
+                                     : base + QLatin1Char('/') + command.filesFrom;
+        const QString folder = absolute.left(absolute.lastIndexOf(QLatin1Char('/')));
+        const bool device = folder == QLatin1String("/dev") || folder.startsWith(QLatin1String("/dev/")) ||
+                            folder.startsWith(QLatin1String("/proc/"));
+        if (manifest.file && !device)
             base = folder;
     }
+    const QString shownName = ReportedPath(command.filesFrom);
     if (!opened) {
-        list.error = QStringLiteral("--files-from: cannot read '%1'").arg(command.filesFrom);
+        list.error = QStringLiteral("--files-from: cannot read '%1'").arg(shownName);
         return list;
     }
     QByteArray text = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        list.error = QStringLiteral("--files-from: cannot read '%1': %2").arg(command.filesFrom, file.errorString());
+        list.error = QStringLiteral("--files-from: cannot read '%1': %2").arg(shownName, file.errorString());
         return list;
     }
     list.manifestSha256 = QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex();
@@ -59,31 +58,29 @@ SourceList FromManifest(const CommandLine &command)
         if (!command.nullSeparated && line.endsWith('\r'))
             line.chop(1);
         if (!line.isEmpty() && !line.startsWith('/'))
-            line = QFile::encodeName(base) + '/' + line;
-        list.entries.append(EntryOf(line));
+            line = PathBytes(base) + '/' + line;
+        list.entries.append(PathFromBytes(line));
     }
     return list;
 }
 }
 
-SourceList CollectSources(const CommandLine &command, const QList<QByteArray> &rawArguments, const QString &outputDir)
+SourceList CollectSources(const CommandLine &command, const QString &outputDir)
 {
     if (!command.filesFrom.isEmpty())
         return FromManifest(command);
 
     SourceList list;
     QSet<QString> added;
-    const auto add = [&list, &added](const SourceEntry &entry) {
-        if (!added.contains(entry.path)) {
-            added.insert(entry.path);
-            list.entries.append(entry);
+    const auto add = [&list, &added](const QString &path) {
+        if (!added.contains(path)) {
+            added.insert(path);
+            list.entries.append(path);
         }
     };
-    for (int i = 0; i < command.sources.size(); ++i) {
-        const QString &source = command.sources[i];
-        const QByteArray bytes = i < rawArguments.size() ? rawArguments[i] : QFile::encodeName(source);
-        if (!QFileInfo(source).isDir()) {
-            add({source, bytes});
+    for (const QString &source : command.sources) {
+        if (!StatusOf(source).folder) {
+            add(source);
             continue;
         }
         // "photos/", as a shell completes it, names the same entries as "photos".
@@ -93,7 +90,7 @@ SourceList CollectSources(const CommandLine &command, const QList<QByteArray> &r
         const QStringList pictures =
             command.recursive ? FolderPicturesRecursive(folder, outputDir) : FolderPictures(folder);
         for (const QString &picture : pictures)
-            add({picture, QFile::encodeName(picture)});
+            add(picture);
     }
     return list;
 }

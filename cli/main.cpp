@@ -9,10 +9,10 @@
 #include "cli/StopSignals.h"
 #include "cli/UsableCpus.h"
 #include "engine/ProgramFolders.h"
+#include "graphics/FileNames.h"
 #include "graphics/InterfaceFont.h"
 #include "graphics/MemoryReuse.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QThreadPool>
 
@@ -39,30 +39,15 @@ int UsageError(const QString &line)
     return 2;
 }
 
-// The source arguments' bytes as the shell gave them, found again in order
-// among the arguments by the text the parser made of them.
-QList<QByteArray> RawArguments(int argc, char *argv[], const QStringList &sources)
-{
-    QList<QByteArray> raw;
-    int next = 1;
-    for (const QString &source : sources) {
-        int found = next;
-        while (found < argc && QString::fromLocal8Bit(argv[found]) != source)
-            ++found;
-        raw.append(found < argc ? QByteArray(argv[found]) : QFile::encodeName(source));
-        next = qMin(found + 1, argc);
-    }
-    return raw;
-}
 }
 
 int main(int argc, char *argv[])
 {
-    // Parsed before anything starts, so that --version and usage errors answer at once;
-    // decoded as Qt decodes them.
+    // Parsed before anything starts, so that --version and usage errors answer at once.
+    // Paths keep their bytes, whether UTF-8 or not.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << PathFromBytes(QByteArray(argv[i]));
     ParsedCommandLine parsed = ParseCommandLine(arguments);
     if (!parsed.error.isEmpty())
         return UsageError(parsed.error);
@@ -96,7 +81,7 @@ int main(int argc, char *argv[])
     if (!problem.isEmpty())
         return UsageError(problem);
 
-    const SourceList sources = CollectSources(command, RawArguments(argc, argv, command.sources), command.outputDir);
+    const SourceList sources = CollectSources(command, command.outputDir);
     if (!sources.error.isEmpty())
         return UsageError(sources.error);
     if (command.list) {

@@ -79,6 +79,12 @@ QString CanonicalPath(const QString &path)
     return resolved ? PathFromBytes(QByteArray(resolved.get())) : QString();
 }
 
+QString CurrentFolder()
+{
+    const std::unique_ptr<char, void (*)(void *)> folder(::getcwd(nullptr, 0), std::free);
+    return folder ? PathFromBytes(QByteArray(folder.get())) : QString();
+}
+
 int OpenForReading(const QString &path)
 {
     return ::open(PathBytes(path).constData(), O_RDONLY | O_CLOEXEC);

@@ -32,6 +32,9 @@ QStringList FolderEntryNames(const QString &folder, FolderEntryKind kind);
 // The absolute path with links resolved; empty when the path is not there.
 QString CanonicalPath(const QString &path);
 
+// The process's current folder; empty when it cannot be found.
+QString CurrentFolder();
+
 // A descriptor open for reading (closed on exec), or -1 with errno set.
 int OpenForReading(const QString &path);
 

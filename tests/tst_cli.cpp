@@ -23,10 +23,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 namespace {
@@ -92,6 +95,52 @@ QStringList Files(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
 }
+
+// Runs imbrivo-batch with arguments as bytes, which QProcess would take as text.
+Run RunBatchWithBytes(const QList<QByteArray> &arguments, const QString &workingFolder)
+{
+    QByteArray input;
+    for (const QByteArray &argument : arguments)
+        input += argument + '\0';
+    QProcess shell;
+    shell.setWorkingDirectory(workingFolder);
+    shell.start("bash", {"-c", "mapfile -d '' arguments; exec \"$0\" \"${arguments[@]}\" < /dev/null", Program});
+    shell.write(input);
+    shell.closeWriteChannel();
+    shell.waitForFinished(60000);
+    return {shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -1, shell.readAllStandardOutput(),
+            shell.readAllStandardError()};
+}
+
+// Writes a file under its exact bytes, which Qt's file classes cannot name.
+bool WriteUnderBytes(const QByteArray &path, const QByteArray &content)
+{
+    std::ofstream file(path.toStdString(), std::ios::binary);
+    file.write(content.constData(), content.size());
+    file.close();
+    return bool(file);
+}
+
+QByteArray ReadUnderBytes(const QByteArray &path)
+{
+    std::ifstream file(path.toStdString(), std::ios::binary);
+    return QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(file), {}));
+}
+
+// The bytes a report's source_bytes stands for: \\ is a backslash, \xHH a byte.
+QByteArray Unescaped(const QString &escaped)
+{
+    QByteArray bytes;
+    for (qsizetype at = 0; at < escaped.size(); ++at) {
+        if (escaped[at] != QLatin1Char('\\'))
+            bytes += char(escaped[at].unicode());
+        else if (escaped.mid(at + 1, 1) == QLatin1String("\\"))
+            bytes += '\\', ++at;
+        else
+            bytes += char(escaped.mid(at + 2, 2).toInt(nullptr, 16)), at += 3;
+    }
+    return bytes;
+}
 }
 
 class TestCli : public QObject
@@ -109,6 +158,8 @@ private slots:
     void nothingToDoIsNoError();
     void manifestKeepsItsLines();
     void foldersAddTheirPicturesOnce();
+    void foreignNamesGoThroughEveryWayIn_data();
+    void foreignNamesGoThroughEveryWayIn();
     void sourceNamesNeverOverwrite();
     void skipExistingRewritesOnlyCutFiles();
     void signalStopsAfterWholeFiles_data();
@@ -405,6 +456,75 @@ void TestCli::foldersAddTheirPicturesOnce()
 
     const Run deep = RunBatch({"--list", "-r", "top", "-o", "top/out"}, dir.path());
     QCOMPARE(deep.out, QByteArray("0\ttop/A.PNG\n1\ttop/notjpg\n2\ttop/z.png\n3\ttop/a/deep/d.gif\n4\ttop/B/b.png\n"));
+}
+
+void TestCli::foreignNamesGoThroughEveryWayIn_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("file arguments") << "files";
+    QTest::newRow("a folder argument") << "folder";
+    QTest::newRow("a manifest") << "manifest";
+}
+
+// Names that are not UTF-8 ("测试", "输出", "清单" in GBK, and an invalid byte inside
+// UTF-8) are read, written into such a folder and reported with their bytes.
+void TestCli::foreignNamesGoThroughEveryWayIn()
+{
+    QFETCH(QString, way);
+    QTemporaryDir dir;
+    const auto removed =
+        qScopeGuard([&dir] { std::filesystem::remove_all(QFile::encodeName(dir.path()).toStdString()); });
+    const QByteArray root = QFile::encodeName(dir.path());
+    const QByteArray folder = root + "/\xB2\xE2\xCA\xD4";
+    const QByteArray output = root + "/\xCA\xE4\xB3\xF6";
+    QVERIFY(std::filesystem::create_directory(folder.toStdString()));
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(Pattern(40, 30, 1).save(&buffer, "PNG"));
+    // Two names that look alike on screen, one with a bad byte inside, and one cut short.
+    const QList<QByteArray> names{"\xB2\xE2.png", "\xCA\xD4.png", "\xD5\xD5.png", "\xE5\x9B\xBE\xFF.png"};
+    for (const QByteArray &name : names)
+        QVERIFY(WriteUnderBytes(folder + '/' + name, name.startsWith("\xD5") ? png.left(60) : png));
+    const QByteArray manifest = folder + "/\xC7\xE5\xB5\xA5.txt";
+    QVERIFY(WriteUnderBytes(manifest, names.join('\n') + '\n'));
+
+    QList<QByteArray> sources;
+    if (way == "files") {
+        for (const QByteArray &name : names)
+            sources << folder + '/' + name;
+    } else if (way == "folder") {
+        sources << folder;
+    } else {
+        sources << "-T" << manifest;
+    }
+    const Run listed = RunBatchWithBytes(QList<QByteArray>{"--list"} + sources, dir.path());
+    QCOMPARE(listed.exitCode, 0);
+    for (const QByteArray &name : names)
+        QVERIFY2(listed.out.contains("\t" + folder + '/' + name + '\n'), listed.out.constData());
+
+    const QByteArray report = root + "/\xB1\xA8.json";
+    const Run run =
+        RunBatchWithBytes(QList<QByteArray>{"-o", output, "--mkdir", "--report", report, "-q"} + sources, dir.path());
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(std::distance(std::filesystem::directory_iterator(output.toStdString()), {}), 3);
+    QMap<QByteArray, QJsonObject> entries;
+    for (const QJsonObject &line : ReportLines(ReadUnderBytes(report))) {
+        if (line["type"] == "entry")
+            entries[Unescaped(line["source_bytes"].toString())] = line;
+    }
+    QCOMPARE(entries.size(), 4);
+    for (const QByteArray &name : names) {
+        const QJsonObject entry = entries.value(folder + '/' + name);
+        const bool cut = name.startsWith("\xD5");
+        QCOMPARE(entry["status"].toString(), QString(cut ? "failed" : "ok"));
+        QVERIFY(entry["source"].toString().contains(QChar::ReplacementCharacter));
+        if (cut) {
+            QCOMPARE(entry["errors"].toArray().first().toString(),
+                     QString::fromUtf8(root) + "/\\xb2\\xe2\\xca\\xd4/\\xd5\\xd5.png在读取时发生错误:(错误代码:4)。");
+        } else {
+            QCOMPARE(ReadUnderBytes(Unescaped(entry["output_bytes"].toString())).left(2), QByteArray("\xFF\xD8"));
+        }
+    }
 }
 
 void TestCli::sourceNamesNeverOverwrite()
