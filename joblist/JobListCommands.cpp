@@ -6,10 +6,10 @@
 #include "joblist/CurrentEntry.h"
 #include "joblist/JobListRules.h"
 #include "mainform/ChooserLauncher.h"
+#include "mainform/JobEntry.h"
 #include "mainform/JobSettings.h"
 #include "ui/ui_frmMain.h"
 
-#include <QDir>
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -93,7 +93,7 @@ void JobListCommands::cmdAdd_Click()
     if (chosen.accepted)
         AddJobEntries(*form_.lstFile, PicturesAmong(chosen.files));
     if (form_.lstFile->count() > 0)
-        ShowInPreview(form_.lstFile->item(form_.lstFile->count() - 1)->text());
+        ShowInPreview(JobEntryPath(*form_.lstFile->item(form_.lstFile->count() - 1)));
     UpdateFileCount(form_);
 }
 
@@ -154,7 +154,7 @@ void JobListCommands::lstFile_OLEDragDrop(const QStringList &paths)
 void JobListCommands::Form_OLEDragDrop(const QStringList &paths)
 {
     // A drop on the window keeps duplicates: it appends whatever it carries.
-    form_.lstFile->addItems(PicturesAmong(paths));
+    AppendJobEntries(*form_.lstFile, PicturesAmong(paths));
     UpdateFileCount(form_);
 }
 
