@@ -2,15 +2,35 @@
 #include "app/MainWindow.h"
 
 #include "desktop/Platform.h"
+#include "graphics/FileNames.h"
 #include "mainform/JobSettings.h"
 #include "mainform/ProgramTexts.h"
 #include "settings/ListPickOnly.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
+#include <QDir>
 #include <QMenu>
 #include <QPushButton>
+
+#include <filesystem>
+
+namespace {
+// The working folder by its bytes; empty when it cannot be read.
+QString WorkingFolder()
+{
+    std::error_code failed;
+    const std::filesystem::path folder = std::filesystem::current_path(failed);
+    return failed ? QString() : PathFromBytes(QByteArray::fromStdString(folder.native()));
+}
+
+// path made absolute from folder and cleaned as text alone: a path of bytes
+// that are not UTF-8 must not reach the toolkit's file classes.
+QString AbsolutePath(const QString &path, const QString &folder)
+{
+    return QDir::cleanPath(path.startsWith(QLatin1Char('/')) ? path : folder + QLatin1Char('/') + path);
+}
+}
 
 MainWindow::MainWindow(JobSettings &settings, const Platform &platform, QWidget *parent)
     : QWidget(parent),
@@ -68,8 +88,9 @@ MainWindow::MainWindow(JobSettings &settings, const Platform &platform, QWidget 
 
 void MainWindow::AddStartFiles(const QStringList &paths)
 {
+    const QString folder = WorkingFolder();
     QStringList absolute;
     for (const QString &path : paths)
-        absolute << QFileInfo(path).absoluteFilePath();
+        absolute << AbsolutePath(path, folder);
     jobList_.lstFile_OLEDragDrop(absolute);
 }

@@ -11,6 +11,7 @@
 #include "desktop/StandardSpecialFolders.h"
 #include "desktop/ToolkitTexts.h"
 #include "engine/ProgramFolders.h"
+#include "graphics/FileNames.h"
 #include "graphics/InterfaceFont.h"
 #include "graphics/MemoryBudget.h"
 #include "graphics/MemoryReuse.h"
@@ -46,7 +47,12 @@ int main(int argc, char *argv[])
     const Platform platform{messages, programFolder, screen, specialFolders, clipboard, beeper, wallpaper, browser};
 
     MainWindow window(settings, platform);
-    window.AddStartFiles(QApplication::arguments().mid(1));
+    // The arguments as they came, by their bytes: the toolkit's own list loses a name
+    // that is not UTF-8. Its options are gone from argv by now.
+    QStringList startFiles;
+    for (int at = 1; at < argc; ++at)
+        startFiles << PathFromBytes(QByteArray(argv[at]));
+    window.AddStartFiles(startFiles);
     window.show();
     return app.exec();
 }

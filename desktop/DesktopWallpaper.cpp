@@ -3,10 +3,10 @@
 
 #include "desktop/CommandRunner.h"
 #include "desktop/RootWindow.h"
+#include "graphics/FileNames.h"
 #include "graphics/Picture.h"
 
 #include <QStandardPaths>
-#include <QUrl>
 
 namespace {
 // What each desktop calls a style, in the order of WallpaperStyle: tiled, stretched, centred.
@@ -28,9 +28,12 @@ const StyleNames &NamesOf(WallpaperStyle style)
     return StyleTable[int(style)];
 }
 
+// The file URI of an absolute path as GIO writes one: the path's bytes, each but
+// '/' and the unreserved characters percent-encoded, so that a name that is not
+// UTF-8 reaches the desktop as it is.
 QString FileUri(const QString &path)
 {
-    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+    return QStringLiteral("file://") + QString::fromLatin1(PathBytes(path).toPercentEncoding("/"));
 }
 
 // A text as a double-quoted script string.

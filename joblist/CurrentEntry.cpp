@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "joblist/CurrentEntry.h"
 
+#include "mainform/JobEntry.h"
+
 #include <QListWidget>
 
 CurrentEntry::CurrentEntry(QListWidget &list, QObject *parent) : QObject(parent), list_(list)
@@ -17,7 +19,7 @@ int CurrentEntry::Row() const
 QString CurrentEntry::Path() const
 {
     const int row = Row();
-    return row < 0 ? QString() : list_.item(row)->text();
+    return row < 0 ? QString() : JobEntryPath(*list_.item(row));
 }
 
 void CurrentEntry::Select(int row)

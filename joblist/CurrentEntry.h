@@ -19,7 +19,7 @@ public:
 
     // The current entry's row, or -1 when no entry is selected.
     int Row() const;
-    // The current entry's text (its picture's path), or an empty text.
+    // The current entry's picture's path, or an empty text.
     QString Path() const;
     // Makes the entry at row current, as a click on it would.
     void Select(int row);

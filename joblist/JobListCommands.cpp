@@ -2,32 +2,59 @@
 #include "joblist/JobListCommands.h"
 
 #include "desktop/ScreenMetrics.h"
+#include "graphics/FileNames.h"
 #include "graphics/Picture.h"
 #include "joblist/CurrentEntry.h"
 #include "joblist/JobListRules.h"
 #include "mainform/ChooserLauncher.h"
+#include "mainform/JobEntry.h"
 #include "mainform/JobSettings.h"
 #include "ui/ui_frmMain.h"
 
-#include <QDir>
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QUrl>
 
 #include <functional>
 
 namespace {
-// The local files a drag carries; other URLs are not files of ours.
+// A line of a URI list as a URL. A byte the sender left unencoded counts as
+// encoded, so that a name that is not UTF-8 keeps its bytes.
+QUrl UrlOfLine(const QByteArray &line)
+{
+    QByteArray encoded;
+    for (const char byte : line) {
+        if (static_cast<unsigned char>(byte) < 0x80)
+            encoded += byte;
+        else
+            encoded += "%" + QByteArray::number(static_cast<unsigned char>(byte), 16);
+    }
+    return QUrl::fromEncoded(encoded);
+}
+
+// The local files a drag carries, each by the bytes of its name; other URLs are not
+// files of ours. They are read from the raw URI list: the toolkit's own reading
+// turns a byte that is not UTF-8 into another character.
 QStringList DroppedFiles(const QMimeData *data)
 {
     QStringList paths;
     if (!data)
         return paths;
-    for (const QUrl &url : data->urls()) {
-        if (url.isLocalFile())
-            paths.append(url.toLocalFile());
+    for (const QByteArray &raw : data->data(QStringLiteral("text/uri-list")).split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const QUrl url = UrlOfLine(line);
+        if (!url.isLocalFile())
+            continue;
+        // A file on another host is named the way the toolkit names it: //host/path.
+        QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        if (!url.host().isEmpty())
+            bytes = "//" + url.host().toUtf8() + (bytes.startsWith('/') ? "" : "/") + bytes;
+        paths.append(PathFromBytes(bytes));
     }
     return paths;
 }
@@ -93,7 +120,7 @@ void JobListCommands::cmdAdd_Click()
     if (chosen.accepted)
         AddJobEntries(*form_.lstFile, PicturesAmong(chosen.files));
     if (form_.lstFile->count() > 0)
-        ShowInPreview(form_.lstFile->item(form_.lstFile->count() - 1)->text());
+        ShowInPreview(JobEntryPath(*form_.lstFile->item(form_.lstFile->count() - 1)));
     UpdateFileCount(form_);
 }
 
@@ -154,7 +181,7 @@ void JobListCommands::lstFile_OLEDragDrop(const QStringList &paths)
 void JobListCommands::Form_OLEDragDrop(const QStringList &paths)
 {
     // A drop on the window keeps duplicates: it appends whatever it carries.
-    form_.lstFile->addItems(PicturesAmong(paths));
+    AppendJobEntries(*form_.lstFile, PicturesAmong(paths));
     UpdateFileCount(form_);
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "joblist/JobListRules.h"
 
+#include "graphics/FileNames.h"
+#include "mainform/JobEntry.h"
 #include "ui/ui_frmMain.h"
 
 #include <QListWidget>
@@ -13,18 +15,19 @@ void AddJobEntry(QListWidget &list, const QString &path)
 
 void AddJobEntries(QListWidget &list, const QStringList &paths)
 {
-    QSet<QString> listed;
+    QSet<QByteArray> listed;
     listed.reserve(list.count() + paths.size());
     for (int row = 0; row < list.count(); ++row)
-        listed.insert(list.item(row)->text());
+        listed.insert(PathBytes(JobEntryPath(*list.item(row))));
     QStringList added;
     for (const QString &path : paths) {
-        if (!listed.contains(path)) {
-            listed.insert(path);
+        const QByteArray bytes = PathBytes(path);
+        if (!listed.contains(bytes)) {
+            listed.insert(bytes);
             added.append(path);
         }
     }
-    list.addItems(added);
+    AppendJobEntries(list, added);
 }
 
 void UpdateFileCount(Ui::frmMain &form)

@@ -9,8 +9,9 @@ namespace Ui {
 class frmMain;
 }
 
-// Appends path to the job list unless an entry with exactly the same text,
-// letter case included, is there already.
+// Appends path to the job list unless an entry of exactly the same path,
+// letter case included, is there already. Paths are compared by their bytes:
+// two that read alike on the screen are two entries.
 void AddJobEntry(QListWidget &list, const QString &path);
 
 // The same for each of paths in order, in one step: a folder of twenty

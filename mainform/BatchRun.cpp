@@ -7,9 +7,11 @@
 #include "engine/CompositionRequest.h"
 #include "engine/JpegOutput.h"
 #include "engine/TextToNumber.h"
+#include "graphics/FileNames.h"
 #include "mainform/BusyWindow.h"
 #include "mainform/ErrorLog.h"
 #include "mainform/FormRequest.h"
+#include "mainform/JobEntry.h"
 #include "mainform/JobSettings.h"
 #include "mainform/ProgramTexts.h"
 #include "ui/ui_frmMain.h"
@@ -67,7 +69,7 @@ void BatchRun::cmdDone_Click()
     const int count = form_.lstFile->count();
     QList<BatchEntry> entries;
     for (int index = 0; index < count; ++index) {
-        const QString path = form_.lstFile->item(index)->text();
+        const QString path = JobEntryPath(*form_.lstFile->item(index));
         entries.append({path, OutputFileName(settings_.OutputFolder, settings_.FileNamePrefix, index), QString()});
     }
     BatchOptions options;
@@ -80,7 +82,7 @@ void BatchRun::cmdDone_Click()
         BusyWindow busy(window_);
         done = BatchJob(composer_).Run(
             entries, request, options,
-            [this](int, const QString &path) { status_.ShowStatus(QStringLiteral("正在处理") + path); },
+            [this](int, const QString &path) { status_.ShowStatus(QStringLiteral("正在处理") + ShownPath(path)); },
             [this, count, &busy](const BatchEntryOutcome &outcome) {
                 AppendErrorLines(settings_, outcome.errorLines);
                 form_.cmdDone->setText(QStringLiteral("处理进度:%1/%2").arg(outcome.index + 1).arg(count));
@@ -89,7 +91,7 @@ void BatchRun::cmdDone_Click()
         closeAsked = busy.Finish();
     }
 
-    QString report = QStringLiteral("处理完毕！处理后的图片已经保存到:") + settings_.OutputFolder;
+    QString report = QStringLiteral("处理完毕！处理后的图片已经保存到:") + ReportedPath(settings_.OutputFolder);
     if (done < count)
         report += QStringLiteral("\r\n已处理 %1/%2 个文件，其余已取消。").arg(done).arg(count);
     const QString log = TakeErrorLog(settings_);

@@ -4,6 +4,7 @@
 #include "engine/BorderList.h"
 #include "engine/PositionList.h"
 #include "engine/TextToNumber.h"
+#include "mainform/JobEntry.h"
 #include "mainform/JobSettings.h"
 #include "mainform/PositionBoxes.h"
 #include "mainform/WindowComposition.h"
@@ -40,6 +41,6 @@ std::optional<CompositionRequest> ReadRequest(const Ui::frmMain &form, const Job
 bool RenderItem(const Ui::frmMain &form, JobSettings &settings, ImageComposer &composer, StatusLine &status, int index)
 {
     const QListWidgetItem *entry = form.lstFile->item(index);
-    const auto request = entry ? ReadRequest(form, settings, entry->text()) : std::nullopt;
+    const auto request = entry ? ReadRequest(form, settings, JobEntryPath(*entry)) : std::nullopt;
     return request && ComposeForWindow(composer, settings, status, *request);
 }

@@ -1,11 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "desktop/DesktopWallpaper.h"
 #include "engine/FolderPictures.h"
 #include "graphics/FileNames.h"
 #include "graphics/PathQueries.h"
 #include "graphics/Picture.h"
+#include "joblist/JobListRules.h"
+#include "joblist/LivePreview.h"
+#include "mainform/JobEntry.h"
+#include "mainform/ProgramTexts.h"
+#include "tests/fakes/FakeCommandRunner.h"
+#include "tests/support/ModalDialog.h"
+#include "tests/support/StartedWindow.h"
+#include "tests/support/TestSupport.h"
+#include "viewer/ViewerDialog.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
+#include <QMenu>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QTest>
@@ -43,6 +56,142 @@ QByteArray PngBytes()
     QBuffer buffer(&bytes);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+const QString ReportStart = QStringLiteral("处理完毕！处理后的图片已经保存到:");
+
+// Pictures unpacked from an archive made on Chinese Windows: in a folder of a UTF-8
+// name, one under a GBK name, one whose UTF-8 name has a byte that is not UTF-8,
+// two whose GBK names read alike on the screen and a GBK-named one cut short; in a
+// folder of a GBK name, one more.
+struct ForeignPictures
+{
+    ForeignPictures()
+    {
+        root = QFile::encodeName(dir.path());
+        plainFolder = root + "/图片";
+        foreignFolder = root + '/' + Gbk;
+        const QByteArray png = PngBytes();
+        if (::mkdir(plainFolder.constData(), 0755) != 0 || ::mkdir(foreignFolder.constData(), 0755) != 0)
+            qFatal("cannot make the picture folders");
+        for (const QByteArray &name : {QByteArray(Gbk + ".png"), QByteArray("图\xFF片.png"), QByteArray("\xB2\xE2.png"),
+                                       QByteArray("\xCA\xD4.png")})
+            good << Make(plainFolder + '/' + name, png);
+        cut = Make(plainFolder + '/' + Gbk + "-cut.png", png.left(20));
+        good << Make(foreignFolder + "/a.png", png);
+    }
+    ~ForeignPictures() { RemoveTree(dir.path()); }
+
+    static QString Make(const QByteArray &path, const QByteArray &content)
+    {
+        if (!MakeFile(path, content))
+            qFatal("cannot make %s", path.constData());
+        return PathFromBytes(path);
+    }
+
+    QStringList All() const { return good + QStringList{cut}; }
+
+    QTemporaryDir dir;
+    QByteArray root;
+    QByteArray plainFolder;
+    QByteArray foreignFolder;
+    QStringList good;
+    QString cut;
+};
+
+// The main window, shown.
+struct ShownWindow : StartedWindow
+{
+    ShownWindow() : StartedWindow(nullptr), form(window->Form()), list(*form.lstFile)
+    {
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qFatal("the main window was never shown");
+    }
+
+    QStringList Paths() const
+    {
+        QStringList paths;
+        for (int row = 0; row < list.count(); ++row)
+            paths << JobEntryPath(*list.item(row));
+        return paths;
+    }
+
+    QPoint RowCentre(int row)
+    {
+        list.scrollToItem(list.item(row));
+        return list.visualItemRect(list.item(row)).center();
+    }
+
+    Ui::frmMain &form;
+    QListWidget &list;
+};
+
+// The data of a drag from another program, as the toolkit hands it over: the bytes
+// the source sent. (A QMimeData of our own would parse a URI list as it is set.)
+class ForeignDragData : public QMimeData
+{
+public:
+    explicit ForeignDragData(QByteArray uris) : uris_(std::move(uris)) {}
+    QStringList formats() const override { return {QStringLiteral("text/uri-list")}; }
+
+protected:
+    QVariant retrieveData(const QString &format, QMetaType) const override
+    {
+        return format == QLatin1String("text/uri-list") ? QVariant(uris_) : QVariant();
+    }
+
+private:
+    QByteArray uris_;
+};
+
+// A file manager's drag of files: their names' bytes percent-encoded in a URI list,
+// with a comment and a web address beside them; the last one's bytes left as they are.
+QMimeData *FileDrag(const QStringList &paths)
+{
+    QByteArray uris = "# dragged\r\nhttp://example.com/x.png\r\n";
+    for (qsizetype at = 0; at < paths.size(); ++at) {
+        const QByteArray bytes = PathBytes(paths[at]);
+        uris += "file://" + (at + 1 < paths.size() ? bytes.toPercentEncoding("/") : bytes) + "\r\n";
+    }
+    return new ForeignDragData(uris);
+}
+
+// Drops data on target as a copy; true when the target took it.
+bool Drop(QWidget *target, QMimeData *data)
+{
+    const std::unique_ptr<QMimeData> owned(data);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+// The texts a label had each time it was painted.
+class PaintedTexts : public QObject
+{
+public:
+    explicit PaintedTexts(QLabel &label) : label_(label) { label_.installEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            texts << label_.text();
+        return false;
+    }
+
+private:
+    QLabel &label_;
+};
+
+bool IsRedPicture(const QImage &picture)
+{
+    return !picture.isNull() && Near(picture.pixel(picture.width() / 2, picture.height() / 2), Qt::red);
 }
 }
 
@@ -129,7 +278,171 @@ private slots:
         QVERIFY(MakeFolders(PathFromBytes(folder + "/\x80/\x81")));
         QVERIFY(StatusOf(PathFromBytes(folder + "/\x80/\x81")).folder);
     }
+
+    void waysIntoTheJobList_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("keepsDuplicates");
+        QTest::newRow("folder scan") << "folder scan" << false;
+        QTest::newRow("drop on the list") << "drop on the list" << false;
+        QTest::newRow("drop on the window") << "drop on the window" << true;
+        QTest::newRow("start arguments") << "start arguments" << false;
+    }
+
+    // Each way a name comes in keeps its bytes: every picture is listed once (the two
+    // that read alike as two), shown with U+FFFD, previewed, shown in the viewer and
+    // written by the batch, and the one that cannot be read is named by its bytes in
+    // the report.
+    void waysIntoTheJobList()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, keepsDuplicates);
+
+        const ForeignPictures pictures;
+        ShownWindow w;
+        const auto add = [&] {
+            if (way == "folder scan") {
+                // What "添加文件夹" adds once the folder is chosen.
+                for (const QByteArray &folder : {pictures.plainFolder, pictures.foreignFolder})
+                    AddJobEntries(w.list, FolderPictures(PathFromBytes(folder)));
+                UpdateFileCount(w.form);
+            } else if (way == "drop on the list") {
+                QVERIFY(Drop(w.list.viewport(), FileDrag(pictures.All())));
+            } else if (way == "drop on the window") {
+                QVERIFY(Drop(w.window.get(), FileDrag(pictures.All())));
+            } else {
+                // As the program takes its arguments: by their bytes, relative to the working folder.
+                const QString previous = QDir::currentPath();
+                QVERIFY(QDir::setCurrent(QString::fromUtf8(pictures.plainFolder)));
+                QStringList arguments;
+                for (const QString &path : pictures.All()) {
+                    const QByteArray bytes = PathBytes(path);
+                    arguments << PathFromBytes(bytes.startsWith(pictures.plainFolder + '/')
+                                                   ? bytes.mid(pictures.plainFolder.size() + 1)
+                                                   : bytes);
+                }
+                w.window->AddStartFiles(arguments);
+                QDir::setCurrent(previous);
+            }
+        };
+        add();
+        if (!keepsDuplicates)
+            add();
+
+        QStringList listed = w.Paths();
+        QStringList expected = pictures.All();
+        listed.sort();
+        expected.sort();
+        QCOMPARE(listed, expected);
+        for (int row = 0; row < w.list.count(); ++row)
+            QCOMPARE(w.list.item(row)->text(), ShownPath(JobEntryPath(*w.list.item(row))));
+        QCOMPARE(w.form.lFile->text(), QString("待处理文件:%1个").arg(expected.size()));
+
+        for (int row = 0; row < w.list.count(); ++row) {
+            const QString path = JobEntryPath(*w.list.item(row));
+            QTest::mouseClick(w.list.viewport(), Qt::LeftButton, {}, w.RowCentre(row));
+            if (path == pictures.cut) {
+                QCOMPARE(w.form.lInfo->text(), PreviewFailureText);
+                continue;
+            }
+            QCOMPARE(w.form.lInfo->text(), ProgramInfoLine);
+            QCOMPARE(w.settings.CurrentImagePath, path);
+            QVERIFY(IsRedPicture(w.form.imgM->pixmap().toImage()));
+
+            // The viewer shows it, and steps from it to the next entry by that entry's bytes.
+            const int beeps = w.beeper.beeps;
+            const bool opened = RunModal<ViewerDialog>(
+                [&] { QTest::mouseDClick(w.list.viewport(), Qt::LeftButton, {}, w.RowCentre(row)); },
+                [&](ViewerDialog &viewer) {
+                    QVERIFY(IsRedPicture(viewer.Form().Image1->Picture()));
+                    if (row + 1 < w.list.count()) {
+                        QTest::keyClick(&viewer, Qt::Key_Right);
+                        const bool nextIsCut = JobEntryPath(*w.list.item(row + 1)) == pictures.cut;
+                        QCOMPARE(w.beeper.beeps, beeps + (nextIsCut ? 1 : 0));
+                        QCOMPARE(w.window->Current().Row(), nextIsCut ? row : row + 1);
+                    }
+                    QTest::keyClick(&viewer, Qt::Key_Escape);
+                });
+            QVERIFY(opened);
+        }
+
+        const QString output = PathFromBytes(pictures.root + "/输出" + Gbk);
+        QVERIFY(MakeFolders(output));
+        w.settings.OutputFolder = output;
+        const int cutRow = w.Paths().indexOf(pictures.cut);
+        QTest::mouseClick(w.form.cmdDone, Qt::LeftButton);
+
+        QCOMPARE(w.messages.shown.size(), 1);
+        QCOMPARE(w.messages.shown[0].text, ReportStart + ReportedPath(output) + "\r\n\r\n" + ErrorLogHeader +
+                                               ReportedPath(pictures.cut) + "在读取时发生错误:(错误代码:4)。\r\n");
+        QStringList written;
+        for (int row = 0; row < w.list.count(); ++row) {
+            if (row != cutRow)
+                written << QString("QZPic%1.jpg").arg(row, 4, 10, QChar('0'));
+        }
+        QCOMPARE(FolderEntryNames(output, FolderEntryKind::Files), written);
+        for (const QString &name : written) {
+            Picture picture = Picture::Load(output + '/' + name);
+            QCOMPARE(picture.Status(), GraphicsStatus::Ok);
+            QCOMPARE(QSize(picture.Width(), picture.Height()), QSize(8, 6));
+        }
+    }
+
+    // What the window says of an entry shows U+FFFD for a foreign byte: the context
+    // menu, the tip while the button is held and the status line of a run.
+    void textsAboutAnEntryShowIt()
+    {
+        const ForeignPictures pictures;
+        ShownWindow w;
+        const QString path = pictures.good.first();
+        AddJobEntry(w.list, path);
+        UpdateFileCount(w.form);
+        w.window->Current().Select(0);
+
+        QTest::mousePress(w.list.viewport(), Qt::RightButton, {}, w.RowCentre(0));
+        QCOMPARE(w.form.mDel->text(), "删除文件 " + ShownPath(path));
+        w.window->mLst().hide();
+        QTest::mousePress(w.list.viewport(), Qt::LeftButton, {}, w.RowCentre(0));
+        QCOMPARE(w.form.txtTip->text(), "【双击可全屏查看】" + ShownPath(path));
+        QTest::mouseRelease(w.list.viewport(), Qt::LeftButton, {}, w.RowCentre(0));
+
+        // The status line is painted at once for each entry of a run that comes after a pause.
+        PaintedTexts painted(*w.form.lInfo);
+        QTest::qWait(100);
+        w.settings.OutputFolder = QString::fromUtf8(pictures.root);
+        QTest::mouseClick(w.form.cmdDone, Qt::LeftButton);
+        QVERIFY2(painted.texts.contains("正在处理" + ShownPath(path)), qPrintable(painted.texts.join('|')));
+    }
+
+    // A desktop's settings get the name's bytes in a file URI; a foreign name, which a
+    // setting of text cannot hold, is installed from the viewer's copy.
+    void wallpaperOfAForeignName()
+    {
+        FakeCommandRunner runner;
+        runner.outputs["gsettings"] = "true\n";
+        DesktopWallpaper wallpaper(runner, "GNOME", "/unused/KRPIC.bmp");
+        QVERIFY(wallpaper.SetWallpaper(PathFromBytes("/p/" + Gbk + " 图.bmp"), 1));
+        QVERIFY(runner.commands.contains(QStringList{"gsettings", "set", "org.gnome.desktop.background", "picture-uri",
+                                                     "file:///p/%B2%E2%CA%D4%20%E5%9B%BE.bmp"}));
+
+        const ForeignPictures pictures;
+        ShownWindow w;
+        QImage bitmap(8, 6, QImage::Format_RGB32);
+        bitmap.fill(Qt::red);
+        QByteArray bmp;
+        QBuffer buffer(&bmp);
+        bitmap.save(&buffer, "BMP");
+        const QString path = ForeignPictures::Make(pictures.plainFolder + '/' + Gbk + ".bmp", bmp);
+        AddJobEntry(w.list, path);
+        w.window->Current().Select(0);
+        ViewerDialog viewer(w.platform, w.list, w.window->Current(), w.window.get());
+        QVERIFY(viewer.Form_Load(ViewerSource::File, path));
+        viewer.mImgSetD_Click(1);
+        QCOMPARE(w.wallpaper.installed.size(), 1);
+        QCOMPARE(w.wallpaper.installed[0].path, w.wallpaper.FilePath());
+        QVERIFY(IsRedPicture(QImage(w.wallpaper.FilePath())));
+    }
 };
 
-QTEST_GUILESS_MAIN(TestFileNames)
+QTEST_MAIN(TestFileNames)
 #include "tst_filenames.moc"

@@ -4,14 +4,14 @@
 #include "desktop/Beeper.h"
 #include "desktop/Clipboard.h"
 #include "desktop/Wallpaper.h"
+#include "graphics/PathQueries.h"
 #include "graphics/Picture.h"
 #include "graphics/PictureFiles.h"
 #include "joblist/CurrentEntry.h"
+#include "mainform/JobEntry.h"
 #include "viewer/ClosedHandCursor.h"
 #include "viewer/ViewerRules.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -19,10 +19,12 @@
 #include <QScreen>
 
 namespace {
-// Writes picture to path as a BMP file without transparency, whole or not at all.
+// Writes picture to path (an absolute one) as a BMP file without transparency,
+// whole or not at all.
 bool SaveBitmap(const QImage &picture, const QString &path)
 {
-    return QDir().mkpath(QFileInfo(path).absolutePath()) &&
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return (slash <= 0 || MakeFolders(path.left(slash))) &&
            WriteBmpFile(picture.convertToFormat(QImage::Format_RGB32), path) == GraphicsStatus::Ok;
 }
 }
@@ -211,7 +213,7 @@ void ViewerDialog::Step(int delta)
     if (delta > 0 ? row >= lstFile_.count() - 1 : row <= 0)
         return;
     const int next = row + delta;
-    if (!ShowPicture(lstFile_.item(next)->text())) {
+    if (!ShowPicture(JobEntryPath(*lstFile_.item(next)))) {
         platform_.beeper.Beep();
         return;
     }

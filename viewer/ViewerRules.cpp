@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "viewer/ViewerRules.h"
 
+#include "graphics/FileNames.h"
+
 namespace {
 // One direction of a fit: the start edge and the extent.
 struct Span
@@ -49,5 +51,6 @@ QRect DragRect(const QRect &view, const QPoint &panStart, const QPoint &pointer,
 
 bool InstallsShownFile(int viewerSource, const QString &shownPath)
 {
-    return viewerSource == 0 && shownPath.endsWith(QLatin1String(".bmp"), Qt::CaseSensitive);
+    return viewerSource == 0 && shownPath.endsWith(QLatin1String(".bmp"), Qt::CaseSensitive) &&
+           !HasForeignBytes(shownPath);
 }

@@ -29,5 +29,6 @@ QRect DragRect(const QRect &view, const QPoint &panStart, const QPoint &pointer,
 
 // True when the viewer installs its source file itself as the wallpaper:
 // a picture from the job list (viewer source 0) whose name ends in ".bmp",
-// exactly in lower case. A composed picture is always written out first.
+// exactly in lower case, and is UTF-8 throughout (a desktop keeps the name in
+// settings that hold text). A composed picture is always written out first.
 bool InstallsShownFile(int viewerSource, const QString &shownPath);
