@@ -98,3 +98,28 @@ bool MakeFolders(const QString &path)
     struct stat found = {};
     return ::stat(bytes.constData(), &found) == 0 && S_ISDIR(found.st_mode);
 }
+
+QString CurrentFolder()
+{
+    const std::unique_ptr<char, void (*)(void *)> folder(::getcwd(nullptr, 0), std::free);
+    return folder ? PathFromBytes(QByteArray(folder.get())) : QString();
+}
+
+bool CanEnterFolder(const QString &path)
+{
+    struct stat found = {};
+    const QByteArray bytes = PathBytes(path);
+    return !path.isEmpty() && ::stat(bytes.constData(), &found) == 0 && S_ISDIR(found.st_mode) &&
+           ::access(bytes.constData(), R_OK | X_OK) == 0;
+}
+
+bool NameTaken(const QString &path)
+{
+    struct stat found = {};
+    return !path.isEmpty() && ::lstat(PathBytes(path).constData(), &found) == 0;
+}
+
+bool MakeFolder(const QString &path)
+{
+    return !path.isEmpty() && ::mkdir(PathBytes(path).constData(), 0777) == 0;
+}
