@@ -123,6 +123,35 @@ struct PanelWindow : StartedWindow
     Ui::frmMain &form;
 };
 
+// The main window, shown, on a program folder whose bk/ lists a border and holds its
+// picture, both under names given as bytes: the program folder is the temporary
+// folder itself, or a folder in it of the given name.
+struct BorderWindow : TemporaryFolder, FakeDesktop
+{
+    BorderWindow(const QByteArray &programName, const QByteArray &bkIni, const QByteArray &pictureName,
+                 const QImage &border)
+        : FakeDesktop(PortableFolders(programName.isEmpty() ? dir.path() : ForeignPath(dir.path(), programName)),
+                      dir.filePath("KRPIC.bmp"))
+    {
+        const QString bk = folder.data + "/bk";
+        if (!MakeFolders(bk) || !WriteFileAt(bk + "/bk.ini", bkIni) ||
+            !WriteFileAt(ForeignPath(bk, pictureName + ".png"), PngBytes(border)))
+            qFatal("the border list could not be laid out");
+        window = std::make_unique<MainWindow>(settings, platform);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qFatal("the main window was never shown");
+    }
+    ~BorderWindow()
+    {
+        window.reset();
+        RemoveTree(dir.path());
+    }
+
+    JobSettings settings;
+    std::unique_ptr<MainWindow> window;
+};
+
 // Adds a picture of one colour to the job list and clicks it, which previews it; the preview as shown.
 QImage Preview(Ui::frmMain &form, const QString &path, const QImage &picture)
 {
@@ -178,6 +207,8 @@ private slots:
 
     void foreignOutputFolderGetsTheBatch();
     void foreignWatermarkPictureIsDrawn();
+    void foreignBorderIsListedAndDrawn_data();
+    void foreignBorderIsListedAndDrawn();
 };
 
 void TestSettings::initTestCase()
@@ -912,6 +943,47 @@ void TestSettings::foreignWatermarkPictureIsDrawn()
     }
     QCOMPARE(green.size(), QSize(20, 20));
     QVERIFY(!w.settings.ErrorLog.contains("水印"));
+}
+
+// clang-format off
+void TestSettings::foreignBorderIsListedAndDrawn_data()
+{
+    QTest::addColumn<QByteArray>("programName"); // empty: the temporary folder
+    QTest::addColumn<QByteArray>("bkIni");
+    QTest::addColumn<QByteArray>("pictureName");
+
+    const QByteArray gbkList("\xBD\xF0\xC9\xAB\r\n\xCE\xDE\xB1\xDF\xBF\xF2\r\n"); // 金色, 无边框
+    const QByteArray gbkGold("\xBD\xF0\xC9\xAB");
+    QTest::newRow("GBK list, GBK picture") << QByteArray() << gbkList << gbkGold;
+    QTest::newRow("GBK list, picture renamed to UTF-8") << QByteArray() << gbkList << QByteArray("金色");
+    QTest::newRow("GBK list and picture in a GBK folder") << GbkName << gbkList << gbkGold;
+    QTest::newRow("UTF-8 list in a GBK folder") << GbkName << QByteArray("金色\r\n无边框\r\n") << QByteArray("金色");
+}
+// clang-format on
+
+// The list shows the border by its decoded name and finds its picture by the bytes it has on disk.
+void TestSettings::foreignBorderIsListedAndDrawn()
+{
+    QFETCH(QByteArray, programName);
+    QFETCH(QByteArray, bkIni);
+    QFETCH(QByteArray, pictureName);
+
+    QImage frame = Filled(120, 80, Qt::red, QImage::Format_ARGB32);
+    for (int y = 20; y < 60; ++y) {
+        for (int x = 20; x < 100; ++x)
+            frame.setPixel(x, y, qRgba(0, 0, 0, 0));
+    }
+    BorderWindow w(programName, bkIni, pictureName, frame);
+    Ui::frmMain &form = w.window->Form();
+    QCOMPARE(form.cmbBK->currentText(), "金色");
+    QCOMPARE(form.cmbBK->itemText(1), "无边框");
+    QCOMPARE(w.settings.BorderName, ForeignPath(w.folder.data + "/bk", pictureName + ".png"));
+
+    const QImage shown = Preview(form, w.dir.filePath("photo.png"), Filled(120, 80, Qt::blue));
+    QCOMPARE(shown.size(), QSize(120, 80));
+    QVERIFY(Near(shown.pixel(5, 40), Qt::red, 8));
+    QVERIFY(Near(shown.pixel(60, 40), Qt::blue, 8));
+    QVERIFY(!w.settings.ErrorLog.contains("边框"));
 }
 
 QTEST_MAIN(TestSettings)
