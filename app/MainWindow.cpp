@@ -2,7 +2,7 @@
 #include "app/MainWindow.h"
 
 #include "desktop/Platform.h"
-#include "graphics/FileNames.h"
+#include "graphics/PathQueries.h"
 #include "mainform/JobSettings.h"
 #include "mainform/ProgramTexts.h"
 #include "settings/ListPickOnly.h"
@@ -13,17 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include <filesystem>
-
 namespace {
-// The working folder by its bytes; empty when it cannot be read.
-QString WorkingFolder()
-{
-    std::error_code failed;
-    const std::filesystem::path folder = std::filesystem::current_path(failed);
-    return failed ? QString() : PathFromBytes(QByteArray::fromStdString(folder.native()));
-}
-
 // path made absolute from folder and cleaned as text alone: a path of bytes
 // that are not UTF-8 must not reach the toolkit's file classes.
 QString AbsolutePath(const QString &path, const QString &folder)
@@ -88,7 +78,7 @@ MainWindow::MainWindow(JobSettings &settings, const Platform &platform, QWidget 
 
 void MainWindow::AddStartFiles(const QStringList &paths)
 {
-    const QString folder = WorkingFolder();
+    const QString folder = CurrentFolder();
     QStringList absolute;
     for (const QString &path : paths)
         absolute << AbsolutePath(path, folder);

@@ -36,7 +36,7 @@ QString BorderFile(const QString &border, const ProgramFolders &folders, QString
     const QStringList lists{folders.data + QStringLiteral("/bk"), folders.userBorders};
     for (const BorderEntry &entry : ReadBorderList(lists)) {
         if (entry.name == border)
-            return BorderPath(entry.folder, entry.name);
+            return BorderPicturePath(entry);
     }
     error = QStringLiteral("--border: '%1' is not in the border list").arg(border);
     return {};

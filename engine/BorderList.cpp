@@ -2,6 +2,8 @@
 #include "engine/BorderList.h"
 
 #include "engine/TextFileLines.h"
+#include "graphics/FileNames.h"
+#include "graphics/PathQueries.h"
 
 QList<BorderEntry> ReadBorderList(const QStringList &folders)
 {
@@ -9,9 +11,9 @@ QList<BorderEntry> ReadBorderList(const QStringList &folders)
     for (const QString &folder : folders) {
         if (folder.isEmpty())
             continue;
-        const auto lines = ReadTextFileLines(folder + QStringLiteral("/bk.ini"));
-        for (const QString &line : lines.value_or(QStringList()))
-            entries.append({line, folder});
+        const auto lines = ReadTextFileLinesWithBytes(folder + QStringLiteral("/bk.ini"));
+        for (const TextFileLine &line : lines.value_or(QList<TextFileLine>()))
+            entries.append({line.text, folder, PathFromBytes(line.bytes)});
     }
     return entries;
 }
@@ -19,4 +21,12 @@ QList<BorderEntry> ReadBorderList(const QStringList &folders)
 QString BorderPath(const QString &borderFolder, const QString &entry)
 {
     return borderFolder + QLatin1Char('/') + entry + QStringLiteral(".png");
+}
+
+QString BorderPicturePath(const BorderEntry &entry)
+{
+    const QString byBytes = BorderPath(entry.folder, entry.fileName);
+    if (entry.fileName != entry.name && StatusOf(byBytes).exists)
+        return byBytes;
+    return BorderPath(entry.folder, entry.name);
 }

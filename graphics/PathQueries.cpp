@@ -104,3 +104,22 @@ bool MakeFolders(const QString &path)
     struct stat found = {};
     return ::stat(bytes.constData(), &found) == 0 && S_ISDIR(found.st_mode);
 }
+
+bool CanEnterFolder(const QString &path)
+{
+    struct stat found = {};
+    const QByteArray bytes = PathBytes(path);
+    return !path.isEmpty() && ::stat(bytes.constData(), &found) == 0 && S_ISDIR(found.st_mode) &&
+           ::access(bytes.constData(), R_OK | X_OK) == 0;
+}
+
+bool NameTaken(const QString &path)
+{
+    struct stat found = {};
+    return !path.isEmpty() && ::lstat(PathBytes(path).constData(), &found) == 0;
+}
+
+bool MakeFolder(const QString &path)
+{
+    return !path.isEmpty() && ::mkdir(PathBytes(path).constData(), 0777) == 0;
+}

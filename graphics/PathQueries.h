@@ -40,3 +40,13 @@ int OpenForReading(const QString &path);
 
 // Makes the folder and the folders above it that are missing; true when it is there.
 bool MakeFolders(const QString &path);
+
+// True when path is a folder this process can list and enter.
+bool CanEnterFolder(const QString &path);
+
+// True when anything has this name, a link that leads nowhere included.
+bool NameTaken(const QString &path);
+
+// Makes one folder in a parent that is there; false when it was not made (the
+// name is taken, or the parent is missing or closed).
+bool MakeFolder(const QString &path);

@@ -35,10 +35,10 @@ bool StartUp::Form_Load()
 
 bool StartUp::LoadBorderList()
 {
-    // Each entry keeps the bk/ folder its list came from, where its picture is found.
+    // Each entry keeps the path of its picture, in the bk/ folder its list came from.
     const QStringList folders{programFolder_.data + QStringLiteral("/bk"), programFolder_.userBorders};
     for (const BorderEntry &entry : ReadBorderList(folders))
-        form_.cmbBK->addItem(entry.name, entry.folder);
+        form_.cmbBK->addItem(entry.name, BorderPicturePath(entry));
     if (form_.cmbBK->count() == 0)
         return false; // the box keeps its design text "无边框" and no border is drawn
     form_.cmbBK->setCurrentIndex(0);

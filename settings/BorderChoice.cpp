@@ -14,6 +14,6 @@ BorderChoice::BorderChoice(Ui::frmMain &form, JobSettings &settings) : form_(for
 void BorderChoice::cmbBK_Click()
 {
     const QString entry = form_.cmbBK->currentText();
-    // The box reports only a pick of one of its entries, which start-up gave the folder of their list.
-    settings_.BorderName = entry == NoBorderEntry ? entry : BorderPath(form_.cmbBK->currentData().toString(), entry);
+    // The box reports only a pick of one of its entries, which start-up gave the path of their picture.
+    settings_.BorderName = entry == NoBorderEntry ? entry : form_.cmbBK->currentData().toString();
 }

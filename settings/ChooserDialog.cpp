@@ -3,11 +3,12 @@
 
 #include "desktop/MessageBoxes.h"
 #include "desktop/SpecialFolders.h"
+#include "graphics/FileNames.h"
+#include "graphics/PathQueries.h"
 #include "graphics/Picture.h"
 #include "joblist/JobListRules.h"
 #include "settings/ChooserRules.h"
 
-#include <QDir>
 #include <QListWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -15,6 +16,26 @@
 
 namespace {
 const QString Chosen = QStringLiteral("您选择的是:");
+constexpr int NameRole = Qt::UserRole;
+
+// The root of the volume that holds path. Qt's volume query cannot name a path with
+// bytes that are not UTF-8, so it is asked about the nearest folder above that it can
+// name: the same volume, unless a volume is mounted on such a name.
+QString VolumeRoot(const QString &path)
+{
+    QString nameable = HasForeignBytes(path) ? CanonicalPath(path) : path;
+    while (HasForeignBytes(nameable)) {
+        const qsizetype slash = nameable.lastIndexOf(QLatin1Char('/'));
+        nameable = slash > 0 ? nameable.left(slash) : QStringLiteral("/");
+    }
+    return QStorageInfo(nameable).rootPath();
+}
+
+// The name an entry of the file list stands for; its text is only shown.
+QString EntryName(const QListWidgetItem *item)
+{
+    return item->data(NameRole).toString();
+}
 }
 
 ChooserDialog::ChooserDialog(ChooserMode mode, MessageBoxes &messages, const SpecialFolders &specialFolders,
@@ -35,19 +56,21 @@ ChooserDialog::ChooserDialog(ChooserMode mode, MessageBoxes &messages, const Spe
         if (volume.isValid() && volume.isReady())
             ui_.Drive1->addItem(volume.rootPath(), volume.rootPath());
     }
-    ui_.Drive1->setCurrentIndex(ui_.Drive1->findData(QStorageInfo(QDir::currentPath()).rootPath()));
-    folders_->Open(QDir::currentPath());
+    const QString current = CurrentFolder();
+    ui_.Drive1->setCurrentIndex(ui_.Drive1->findData(VolumeRoot(current)));
+    folders_->Open(current);
     FillFileList();
 
     connect(folders_, &FolderList::Changed, this, &ChooserDialog::Dir1_Change);
     connect(ui_.Drive1, &QComboBox::currentIndexChanged, this, &ChooserDialog::Drive1_Change);
-    connect(ui_.File1, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { File1_Click(item->text()); });
+    connect(ui_.File1, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { File1_Click(EntryName(item)); });
     // A move with the keys selects the file it lands on, and shows it as a click does. A click
     // makes its file current before it selects it, so it is shown once, by itemClicked; and the
     // file the list makes current when it takes the focus is not selected, so not shown.
     connect(ui_.File1, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
         if (item && item->isSelected())
-            File1_Click(item->text());
+            File1_Click(EntryName(item));
     });
     connect(ui_.cmdOK, &QPushButton::clicked, this, &ChooserDialog::cmdOK_Click);
     connect(ui_.cmdCancel, &QPushButton::clicked, this, &ChooserDialog::cmdCancel_Click);
@@ -97,12 +120,15 @@ void ChooserDialog::Dir1_Change()
 void ChooserDialog::FillFileList()
 {
     ui_.File1->clear();
-    ui_.File1->addItems(ListFiles(folders_->Path(), pattern_));
+    for (const QString &name : ListFiles(folders_->Path(), pattern_)) {
+        auto *item = new QListWidgetItem(ShownPath(name), ui_.File1);
+        item->setData(NameRole, name);
+    }
 }
 
 void ChooserDialog::ShowOpenFolder()
 {
-    ui_.Label1->setText(Chosen + folders_->Path());
+    ui_.Label1->setText(Chosen + ShownPath(folders_->Path()));
 }
 
 void ChooserDialog::Drive1_Change()
@@ -135,7 +161,7 @@ void ChooserDialog::File1_Click(const QString &name)
     const QImage picture = Picture::ReadStretched(path, ui_.Image1->size());
     if (!picture.isNull())
         ui_.Image1->setPixmap(QPixmap::fromImage(picture));
-    ui_.Label1->setText(Chosen + path);
+    ui_.Label1->setText(Chosen + ShownPath(path));
 }
 
 void ChooserDialog::cmdOK_Click()
@@ -146,7 +172,7 @@ void ChooserDialog::cmdOK_Click()
         for (int row = 0; row < ui_.File1->count(); ++row) {
             const QListWidgetItem *item = ui_.File1->item(row);
             if (item->isSelected())
-                result.files.append(FilePath(item->text()));
+                result.files.append(FilePath(EntryName(item)));
         }
         break;
     case ChooserMode::WatermarkPicture: {
@@ -157,7 +183,7 @@ void ChooserDialog::cmdOK_Click()
             messages_.Show(QStringLiteral("没有指定任何水印图片！"), MessageIcon::Critical);
             return;
         }
-        result.files.append(FilePath(current->text()));
+        result.files.append(FilePath(EntryName(current)));
         break;
     }
     case ChooserMode::Folder:
@@ -176,7 +202,7 @@ void ChooserDialog::cmdCancel_Click()
 
 void ChooserDialog::OpenSpecialFolder(const QString &path)
 {
-    const int drive = ui_.Drive1->findData(QStorageInfo(path).rootPath());
+    const int drive = ui_.Drive1->findData(VolumeRoot(path));
     if (drive >= 0)
         ui_.Drive1->setCurrentIndex(drive);
     folders_->Open(path);
@@ -195,7 +221,7 @@ void ChooserDialog::cmdDir1_Click()
 void ChooserDialog::cmdDirNew_Click()
 {
     const QString path = NewFolderPath(folders_->Path());
-    if (path.isEmpty() || !QDir().mkdir(path))
+    if (path.isEmpty() || !MakeFolder(path))
         return;
     folders_->Open(path);
 }

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/ChooserRules.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "graphics/FileNames.h"
+#include "graphics/PathQueries.h"
+
+#include <QList>
+#include <QRegularExpression>
 
 namespace {
 constexpr int LastFolderNumber = 32767;
@@ -10,11 +13,22 @@ constexpr int LastFolderNumber = 32767;
 
 QStringList ListFiles(const QString &folder, const QString &pattern)
 {
-    QDir dir(folder);
-    dir.setNameFilters(pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts));
-    dir.setFilter(QDir::Files);
-    dir.setSorting(QDir::Name | QDir::IgnoreCase);
-    return dir.entryList();
+    QList<QRegularExpression> patterns;
+    for (const QString &part : pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        patterns.append(QRegularExpression::fromWildcard(part, Qt::CaseInsensitive));
+    QStringList files;
+    for (const QString &name : FolderEntryNames(folder, FolderEntryKind::Files)) {
+        // Matched as shown: a byte that is not UTF-8 is no text a pattern can match, and
+        // the matcher refuses such a name outright.
+        const QString shown = ShownPath(name);
+        for (const QRegularExpression &matcher : patterns) {
+            if (matcher.match(shown).hasMatch()) {
+                files.append(name);
+                break;
+            }
+        }
+    }
+    return files;
 }
 
 QString NewFolderPath(const QString &folder)
@@ -24,8 +38,7 @@ QString NewFolderPath(const QString &folder)
     for (int number = 1; number <= LastFolderNumber; ++number) {
         const QString candidate =
             number == 1 ? base + QStringLiteral("新建文件夹") : base + QStringLiteral("新建文件夹( %1)").arg(number);
-        const QFileInfo info(candidate);
-        if (!info.exists() && !info.isSymLink())
+        if (!NameTaken(candidate))
             return candidate;
     }
     return QString();

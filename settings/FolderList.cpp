@@ -1,19 +1,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/FolderList.h"
 
+#include "graphics/FileNames.h"
+#include "graphics/PathQueries.h"
+
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QListWidget>
 #include <QStyle>
 
 namespace {
 constexpr int PathRole = Qt::UserRole;
 
-bool CanList(const QString &path)
+// The absolute, cleaned form of path, worked out on the text alone: the folder may
+// have a name that Qt's file classes cannot give back.
+QString AbsoluteFolder(const QString &path)
 {
-    const QFileInfo info(path);
-    return info.isDir() && info.isReadable() && info.isExecutable();
+    return QDir::cleanPath(path.startsWith(QLatin1Char('/')) ? path : CurrentFolder() + QLatin1Char('/') + path);
+}
+
+// folder and the folders above it, from the root down.
+QStringList FolderChain(const QString &folder)
+{
+    QStringList chain{QStringLiteral("/")};
+    for (qsizetype slash = folder.indexOf(QLatin1Char('/'), 1); slash >= 0;
+         slash = folder.indexOf(QLatin1Char('/'), slash + 1))
+        chain.append(folder.left(slash));
+    if (folder != chain.first())
+        chain.append(folder);
+    return chain;
 }
 }
 
@@ -25,8 +40,8 @@ FolderList::FolderList(QListWidget &view, QObject *parent) : QObject(parent), vi
 
 bool FolderList::Open(const QString &path)
 {
-    const QString folder = QDir::cleanPath(QDir(path).absolutePath());
-    if (!CanList(folder))
+    const QString folder = AbsoluteFolder(path);
+    if (!CanEnterFolder(folder))
         return false;
     const bool changed = folder != path_;
     path_ = folder;
@@ -40,29 +55,23 @@ void FolderList::Fill()
 {
     const QIcon openIcon = QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closedIcon = QApplication::style()->standardIcon(QStyle::SP_DirClosedIcon);
+    // The text is only shown; the item's path is what opens.
     const auto add = [this](const QIcon &icon, int depth, const QString &name, const QString &path) {
-        auto *item = new QListWidgetItem(icon, QString(depth * 2, QLatin1Char(' ')) + name, &view_);
+        auto *item = new QListWidgetItem(icon, QString(depth * 2, QLatin1Char(' ')) + ShownPath(name), &view_);
         item->setData(PathRole, path);
         return item;
     };
 
     view_.clear();
-    // The open folder and the folders above it, from the root down.
-    QStringList chain;
-    for (QDir dir(path_);;) {
-        chain.prepend(dir.absolutePath());
-        if (dir.isRoot() || !dir.cdUp())
-            break;
-    }
+    const QStringList chain = FolderChain(path_);
     QListWidgetItem *open = nullptr;
     for (int depth = 0; depth < chain.size(); ++depth) {
         const QString &folder = chain[depth];
-        const QString name = depth == 0 ? folder : QFileInfo(folder).fileName();
+        const QString name = depth == 0 ? folder : folder.mid(folder.lastIndexOf(QLatin1Char('/')) + 1);
         open = add(openIcon, depth, name, folder);
     }
-    const QDir dir(path_);
-    const QStringList subFolders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (const QString &name : subFolders)
-        add(closedIcon, int(chain.size()), name, dir.filePath(name));
+    const QString parent = path_.endsWith(QLatin1Char('/')) ? path_ : path_ + QLatin1Char('/');
+    for (const QString &name : FolderEntryNames(path_, FolderEntryKind::Folders))
+        add(closedIcon, int(chain.size()), name, parent + name);
     view_.setCurrentItem(open);
 }

@@ -8,7 +8,8 @@ class QListWidget;
 
 // The chooser's folder list: the open folder with the folders above it and,
 // below it, its sub-folders in name order. A double click opens a folder; a
-// single click only highlights it.
+// single click only highlights it. An entry shows its name with U+FFFD for
+// bytes that are not UTF-8 and keeps its whole path (graphics/FileNames.h).
 class FolderList : public QObject
 {
     Q_OBJECT

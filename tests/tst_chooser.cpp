@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "graphics/FileNames.h"
 #include "graphics/InterfaceFont.h"
+#include "graphics/PathQueries.h"
 #include "joblist/JobListRules.h"
 #include "settings/ChooserDialog.h"
 #include "settings/ChooserRules.h"
 #include "tests/fakes/FakeMessageBoxes.h"
 #include "tests/fakes/FakeSpecialFolders.h"
+#include "tests/support/ForeignNames.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -21,6 +24,7 @@ namespace {
 struct Chooser
 {
     explicit Chooser(ChooserMode mode) { dialog = std::make_unique<ChooserDialog>(mode, messages, specialFolders); }
+    ~Chooser() { RemoveTree(dir.path()); }
 
     QString Folder(const QString &name) const { return dir.filePath(name); }
 
@@ -97,6 +101,11 @@ private slots:
     void watermarkByKeyboard();
     void promptNamesTheFolderThatIsOpened_data();
     void promptNamesTheFolderThatIsOpened();
+    void foreignFileIsListedAndChosen_data();
+    void foreignFileIsListedAndChosen();
+    void lookAlikeNamesAreTwoEntries();
+    void foreignFolderIsOpenedAndChosen_data();
+    void foreignFolderIsOpenedAndChosen();
 };
 
 void TestChooser::initTestCase()
@@ -509,6 +518,135 @@ void TestChooser::promptNamesTheFolderThatIsOpened()
     QCOMPARE(form.Label1->text(), "您选择的是:" + c.Folder(opened));
     c.Click(form.cmdOK);
     QCOMPARE(c.dialog->Result().folder, c.Folder(opened));
+}
+
+// clang-format off
+void TestChooser::foreignFileIsListedAndChosen_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("GBK, add files") << int(ChooserMode::AddFiles) << GbkName + ".png" << "\uFFFD\uFFFD\uFFFD\uFFFD.png";
+    QTest::newRow("GBK, watermark") << int(ChooserMode::WatermarkPicture) << GbkName + ".png"
+                                    << "\uFFFD\uFFFD\uFFFD\uFFFD.png";
+    QTest::newRow("one byte in UTF-8") << int(ChooserMode::AddFiles) << QByteArray("图\xFF片.png") << "图\uFFFD片.png";
+}
+// clang-format on
+
+// A name that is not UTF-8 is shown with U+FFFD, read for the preview and handed back with its bytes.
+void TestChooser::foreignFileIsListedAndChosen()
+{
+    QFETCH(int, mode);
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shown);
+
+    Chooser c{ChooserMode(mode)};
+    const QString path = ForeignPath(c.dir.path(), name);
+    QVERIFY(WriteFileAt(path, PngBytes(Filled(40, 30, Qt::red))));
+    c.Picture("b.png", Qt::blue);
+    c.Show(c.dir.path(), "*.png");
+    QCOMPARE(Texts(*c.dialog->Form().File1), (QStringList{"b.png", shown}));
+
+    c.ClickFile(shown);
+    QCOMPARE(c.dialog->Form().Label1->text(), "您选择的是:" + c.dir.path() + "/" + shown);
+    QCOMPARE(QColor(c.dialog->Form().Image1->pixmap().toImage().pixel(5, 5)), QColor(Qt::red));
+    c.Click(c.dialog->Form().cmdOK);
+    QVERIFY(c.dialog->Result().accepted);
+    QCOMPARE(c.dialog->Result().files, QStringList{path});
+}
+
+// Names that differ only in bytes that are not UTF-8 look the same, and stay two.
+void TestChooser::lookAlikeNamesAreTwoEntries()
+{
+    Chooser c(ChooserMode::AddFiles);
+    const QString first = ForeignPath(c.dir.path(), "\xB2\xE2.png");
+    const QString second = ForeignPath(c.dir.path(), "\xCA\xD4.png");
+    QVERIFY(WriteFileAt(first, PngBytes(Filled(40, 30, Qt::red))));
+    QVERIFY(WriteFileAt(second, PngBytes(Filled(40, 30, Qt::blue))));
+    QVERIFY(MakeFolder(ForeignPath(c.dir.path(), "\xB2\xE2")));
+    QVERIFY(MakeFolder(ForeignPath(c.dir.path(), "\xCA\xD4")));
+    c.Show(c.dir.path(), "*.png");
+
+    QCOMPARE(Texts(*c.dialog->Form().File1), (QStringList{"\uFFFD\uFFFD.png", "\uFFFD\uFFFD.png"}));
+    QVERIFY(c.FolderItem(ForeignPath(c.dir.path(), "\xB2\xE2")));
+    QVERIFY(c.FolderItem(ForeignPath(c.dir.path(), "\xCA\xD4")));
+
+    QListWidget &files = *c.dialog->Form().File1;
+    QTest::mouseClick(files.viewport(), Qt::LeftButton, {}, files.visualItemRect(files.item(1)).center());
+    QCOMPARE(QColor(c.dialog->Form().Image1->pixmap().toImage().pixel(5, 5)), QColor(Qt::blue));
+    c.Click(c.dialog->Form().cmdOK);
+    QCOMPARE(c.dialog->Result().files, QStringList{second});
+}
+
+namespace {
+enum class ForeignOpening { ByOpener, DoubleClick, Desktop };
+}
+
+// clang-format off
+void TestChooser::foreignFolderIsOpenedAndChosen_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("opening");
+
+    const QString gbk = "\uFFFD\uFFFD\uFFFD\uFFFD";
+    QTest::newRow("GBK, the opener's start") << GbkName << gbk << int(ForeignOpening::ByOpener);
+    QTest::newRow("GBK, double-click") << GbkName << gbk << int(ForeignOpening::DoubleClick);
+    QTest::newRow("GBK, 桌面") << GbkName << gbk << int(ForeignOpening::Desktop);
+    QTest::newRow("one byte in UTF-8, double-click") << QByteArray("图\xFF片") << "图\uFFFD片"
+                                                     << int(ForeignOpening::DoubleClick);
+}
+// clang-format on
+
+// A folder whose name is not UTF-8 is listed, opened, shown with U+FFFD, gets a new
+// folder and is handed back with its bytes.
+void TestChooser::foreignFolderIsOpenedAndChosen()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shown);
+    QFETCH(int, opening);
+
+    Chooser c(ChooserMode::Folder);
+    const QString folder = ForeignPath(c.dir.path(), name);
+    QVERIFY(MakeFolder(folder));
+    QVERIFY(MakeFolder(folder + "/sub"));
+    c.specialFolders.desktop = folder;
+    c.dialog->DisableFileList();
+    c.Show(ForeignOpening(opening) == ForeignOpening::ByOpener ? folder : c.dir.path(), "");
+    Ui::frmDlg &form = c.dialog->Form();
+    QListWidget &folders = *form.Dir1;
+
+    switch (ForeignOpening(opening)) {
+    case ForeignOpening::ByOpener:
+        break;
+    case ForeignOpening::DoubleClick: {
+        QListWidgetItem *item = c.FolderItem(folder);
+        QVERIFY(item);
+        QCOMPARE(item->text().trimmed(), shown);
+        const QPoint centre = folders.visualItemRect(item).center();
+        QTest::mouseClick(folders.viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(folders.viewport(), Qt::LeftButton, {}, centre);
+        break;
+    }
+    case ForeignOpening::Desktop:
+        // Away from the folder's volume first, so that the button has to find it.
+        form.Drive1->addItem("/nowhere", "/nowhere");
+        form.Drive1->setCurrentIndex(form.Drive1->count() - 1);
+        c.Click(form.cmdDir0);
+        QCOMPARE(form.Drive1->currentData().toString(), QStorageInfo(c.dir.path()).rootPath());
+        break;
+    }
+    QCOMPARE(folders.currentItem()->data(Qt::UserRole).toString(), folder);
+    QCOMPARE(folders.currentItem()->text().trimmed(), shown);
+    QVERIFY(c.FolderItem(folder + "/sub"));
+
+    c.Click(form.cmdDirNew);
+    const QString made = folder + "/新建文件夹";
+    QVERIFY(StatusOf(made).folder);
+    QCOMPARE(form.Label1->text(), "您选择的是:" + c.dir.path() + "/" + shown + "/新建文件夹");
+    c.Click(form.cmdOK);
+    QCOMPARE(c.dialog->Result().folder, made);
 }
 
 QTEST_MAIN(TestChooser)

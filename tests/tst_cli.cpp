@@ -12,6 +12,7 @@
 #include "mainform/PositionBoxes.h"
 #include "mainform/StartValues.h"
 #include "tests/fakes/FakeMessageBoxes.h"
+#include "tests/support/ForeignNames.h"
 #include "tests/support/TestSupport.h"
 #include "ui/ui_frmMain.h"
 
@@ -29,7 +30,6 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <unistd.h>
 
 namespace {
@@ -110,21 +110,6 @@ Run RunBatchWithBytes(const QList<QByteArray> &arguments, const QString &working
     shell.waitForFinished(60000);
     return {shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -1, shell.readAllStandardOutput(),
             shell.readAllStandardError()};
-}
-
-// Writes a file under its exact bytes, which Qt's file classes cannot name.
-bool WriteUnderBytes(const QByteArray &path, const QByteArray &content)
-{
-    std::ofstream file(path.toStdString(), std::ios::binary);
-    file.write(content.constData(), content.size());
-    file.close();
-    return bool(file);
-}
-
-QByteArray ReadUnderBytes(const QByteArray &path)
-{
-    std::ifstream file(path.toStdString(), std::ios::binary);
-    return QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(file), {}));
 }
 
 // The bytes a report's source_bytes stands for: \\ is a backslash, \xHH a byte.
@@ -472,8 +457,7 @@ void TestCli::foreignNamesGoThroughEveryWayIn()
 {
     QFETCH(QString, way);
     QTemporaryDir dir;
-    const auto removed =
-        qScopeGuard([&dir] { std::filesystem::remove_all(QFile::encodeName(dir.path()).toStdString()); });
+    const auto removed = qScopeGuard([&dir] { RemoveTree(dir.path()); });
     const QByteArray root = QFile::encodeName(dir.path());
     const QByteArray folder = root + "/\xB2\xE2\xCA\xD4";
     const QByteArray output = root + "/\xCA\xE4\xB3\xF6";
@@ -484,14 +468,17 @@ void TestCli::foreignNamesGoThroughEveryWayIn()
     // Two names that look alike on screen, one with a bad byte inside, and one cut short.
     const QList<QByteArray> names{"\xB2\xE2.png", "\xCA\xD4.png", "\xD5\xD5.png", "\xE5\x9B\xBE\xFF.png"};
     for (const QByteArray &name : names)
-        QVERIFY(WriteUnderBytes(folder + '/' + name, name.startsWith("\xD5") ? png.left(60) : png));
+        QVERIFY(WriteFileAt(PathFromBytes(folder + '/' + name), name.startsWith("\xD5") ? png.left(60) : png));
     const QByteArray manifest = folder + "/\xC7\xE5\xB5\xA5.txt";
-    QVERIFY(WriteUnderBytes(manifest, names.join('\n') + '\n'));
+    QVERIFY(WriteFileAt(PathFromBytes(manifest), names.join('\n') + '\n'));
 
     QList<QByteArray> sources;
     if (way == "files") {
         for (const QByteArray &name : names)
             sources << folder + '/' + name;
+        // A border picture named in GBK ("金色").
+        QVERIFY(WriteFileAt(PathFromBytes(root + "/\xBD\xF0\xC9\xAB.png"), png));
+        sources << "-b" << root + "/\xBD\xF0\xC9\xAB.png";
     } else if (way == "folder") {
         sources << folder;
     } else {
@@ -506,9 +493,13 @@ void TestCli::foreignNamesGoThroughEveryWayIn()
     const Run run =
         RunBatchWithBytes(QList<QByteArray>{"-o", output, "--mkdir", "--report", report, "-q"} + sources, dir.path());
     QCOMPARE(run.exitCode, 1);
+    const QJsonObject header = ReportLines(ReadFileAt(PathFromBytes(report))).first();
+    if (way == "files")
+        // Its last two bytes happen to be UTF-8 (U+026B), and read as such.
+        QVERIFY(header["settings"].toObject()["border"].toString().endsWith("/\\xbd\\xf0\u026B.png"));
     QCOMPARE(std::distance(std::filesystem::directory_iterator(output.toStdString()), {}), 3);
     QMap<QByteArray, QJsonObject> entries;
-    for (const QJsonObject &line : ReportLines(ReadUnderBytes(report))) {
+    for (const QJsonObject &line : ReportLines(ReadFileAt(PathFromBytes(report)))) {
         if (line["type"] == "entry")
             entries[Unescaped(line["source_bytes"].toString())] = line;
     }
@@ -522,7 +513,8 @@ void TestCli::foreignNamesGoThroughEveryWayIn()
             QCOMPARE(entry["errors"].toArray().first().toString(),
                      QString::fromUtf8(root) + "/\\xb2\\xe2\\xca\\xd4/\\xd5\\xd5.png在读取时发生错误:(错误代码:4)。");
         } else {
-            QCOMPARE(ReadUnderBytes(Unescaped(entry["output_bytes"].toString())).left(2), QByteArray("\xFF\xD8"));
+            QCOMPARE(ReadFileAt(PathFromBytes(Unescaped(entry["output_bytes"].toString()))).left(2),
+                     QByteArray("\xFF\xD8"));
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "mainform/JobEntry.h"
 #include "mainform/ProgramTexts.h"
 #include "tests/fakes/FakeCommandRunner.h"
+#include "tests/support/ForeignNames.h"
 #include "tests/support/ModalDialog.h"
 #include "tests/support/StartedWindow.h"
 #include "tests/support/TestSupport.h"
@@ -23,39 +24,15 @@
 #include <QScopeGuard>
 #include <QTest>
 
-#include <filesystem>
-
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
-// "测试" in GBK: not UTF-8 (many GBK names are, by chance).
-const QByteArray Gbk("\xB2\xE2\xCA\xD4");
-
-// Makes a file or folder under its exact bytes, which Qt's own file classes cannot name.
-bool MakeFile(const QByteArray &path, const QByteArray &content)
-{
-    const int descriptor = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const bool written = descriptor >= 0 && ::write(descriptor, content.constData(), content.size()) == content.size();
-    return descriptor >= 0 && ::close(descriptor) == 0 && written;
-}
-
-// QTemporaryDir cannot remove what Qt cannot name.
-void RemoveTree(const QString &path)
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(path).toStdString()), ignored);
-}
-
-QByteArray PngBytes()
+// An 8 x 6 red picture.
+QByteArray RedPng()
 {
     QImage image(8, 6, QImage::Format_RGB32);
     image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return PngBytes(image);
 }
 
 const QString ReportStart = QStringLiteral("处理完毕！处理后的图片已经保存到:");
@@ -70,21 +47,21 @@ struct ForeignPictures
     {
         root = QFile::encodeName(dir.path());
         plainFolder = root + "/图片";
-        foreignFolder = root + '/' + Gbk;
-        const QByteArray png = PngBytes();
+        foreignFolder = root + '/' + GbkName;
+        const QByteArray png = RedPng();
         if (::mkdir(plainFolder.constData(), 0755) != 0 || ::mkdir(foreignFolder.constData(), 0755) != 0)
             qFatal("cannot make the picture folders");
-        for (const QByteArray &name : {QByteArray(Gbk + ".png"), QByteArray("图\xFF片.png"), QByteArray("\xB2\xE2.png"),
-                                       QByteArray("\xCA\xD4.png")})
+        for (const QByteArray &name : {QByteArray(GbkName + ".png"), QByteArray("图\xFF片.png"),
+                                       QByteArray("\xB2\xE2.png"), QByteArray("\xCA\xD4.png")})
             good << Make(plainFolder + '/' + name, png);
-        cut = Make(plainFolder + '/' + Gbk + "-cut.png", png.left(20));
+        cut = Make(plainFolder + '/' + GbkName + "-cut.png", png.left(20));
         good << Make(foreignFolder + "/a.png", png);
     }
     ~ForeignPictures() { RemoveTree(dir.path()); }
 
     static QString Make(const QByteArray &path, const QByteArray &content)
     {
-        if (!MakeFile(path, content))
+        if (!WriteFileAt(PathFromBytes(path), content))
             qFatal("cannot make %s", path.constData());
         return PathFromBytes(path);
     }
@@ -211,7 +188,7 @@ private slots:
                                        << "/照片/图.jpg";
         QTest::newRow("utf-8 replacement character") << QByteArray("\xEF\xBF\xBD.png") << "\uFFFD.png"
                                                      << "\uFFFD.png";
-        QTest::newRow("gbk") << "/p/" + Gbk + ".jpg"
+        QTest::newRow("gbk") << "/p/" + GbkName + ".jpg"
                              << "/p/\uFFFD\uFFFD\uFFFD\uFFFD.jpg"
                              << "/p/\\xb2\\xe2\\xca\\xd4.jpg";
         QTest::newRow("invalid byte in utf-8") << QByteArray("/p/图\xFF片.gif") << "/p/图\uFFFD片.gif"
@@ -248,21 +225,21 @@ private slots:
         QTemporaryDir dir;
         const auto removed = qScopeGuard([&dir] { RemoveTree(dir.path()); });
         const QByteArray root = QFile::encodeName(dir.path());
-        const QByteArray folder = root + '/' + Gbk;
+        const QByteArray folder = root + '/' + GbkName;
         QVERIFY(::mkdir(folder.constData(), 0755) == 0);
-        const QByteArray png = PngBytes();
-        QVERIFY(MakeFile(folder + '/' + Gbk + ".png", png));
+        const QByteArray png = RedPng();
+        QVERIFY(WriteFileAt(PathFromBytes(folder + '/' + GbkName + ".png"), png));
         const QString lookAlike1 = PathFromBytes(folder + "/\xB2\xE2.png");
         const QString lookAlike2 = PathFromBytes(folder + "/\xCA\xD4.png");
-        QVERIFY(MakeFile(PathBytes(lookAlike1), png));
-        QVERIFY(MakeFile(PathBytes(lookAlike2), png));
+        QVERIFY(WriteFileAt(lookAlike1, png));
+        QVERIFY(WriteFileAt(lookAlike2, png));
 
         const QStringList pictures = FolderPictures(PathFromBytes(folder));
         QCOMPARE(pictures.size(), 3);
         QVERIFY(pictures.contains(lookAlike1) && pictures.contains(lookAlike2));
         QCOMPARE(ShownPath(lookAlike1), ShownPath(lookAlike2));
-        QVERIFY(pictures.contains(PathFromBytes(folder + '/' + Gbk + ".png")));
-        QCOMPARE(FolderEntryNames(PathFromBytes(root), FolderEntryKind::Folders), {PathFromBytes(Gbk)});
+        QVERIFY(pictures.contains(PathFromBytes(folder + '/' + GbkName + ".png")));
+        QCOMPARE(FolderEntryNames(PathFromBytes(root), FolderEntryKind::Folders), {PathFromBytes(GbkName)});
         QCOMPARE(FolderPicturesRecursive(PathFromBytes(root), QString()), pictures);
 
         for (const QString &path : pictures) {
@@ -271,10 +248,10 @@ private slots:
             QCOMPARE(picture.DecodeWhole(), GraphicsStatus::Ok);
             QCOMPARE(picture.Pixels().size(), QSize(8, 6));
         }
-        const QString gbkPicture = PathFromBytes(folder + '/' + Gbk + ".png");
+        const QString gbkPicture = PathFromBytes(folder + '/' + GbkName + ".png");
         QVERIFY(StatusOf(gbkPicture).file);
         QCOMPARE(CanonicalPath(gbkPicture), PathFromBytes(QFile::encodeName(QFileInfo(dir.path()).canonicalFilePath()) +
-                                                          '/' + Gbk + '/' + Gbk + ".png"));
+                                                          '/' + GbkName + '/' + GbkName + ".png"));
         QVERIFY(MakeFolders(PathFromBytes(folder + "/\x80/\x81")));
         QVERIFY(StatusOf(PathFromBytes(folder + "/\x80/\x81")).folder);
     }
@@ -366,7 +343,7 @@ private slots:
             QVERIFY(opened);
         }
 
-        const QString output = PathFromBytes(pictures.root + "/输出" + Gbk);
+        const QString output = PathFromBytes(pictures.root + "/输出" + GbkName);
         QVERIFY(MakeFolders(output));
         w.settings.OutputFolder = output;
         const int cutRow = w.Paths().indexOf(pictures.cut);
@@ -421,7 +398,7 @@ private slots:
         FakeCommandRunner runner;
         runner.outputs["gsettings"] = "true\n";
         DesktopWallpaper wallpaper(runner, "GNOME", "/unused/KRPIC.bmp");
-        QVERIFY(wallpaper.SetWallpaper(PathFromBytes("/p/" + Gbk + " 图.bmp"), 1));
+        QVERIFY(wallpaper.SetWallpaper(PathFromBytes("/p/" + GbkName + " 图.bmp"), 1));
         QVERIFY(runner.commands.contains(QStringList{"gsettings", "set", "org.gnome.desktop.background", "picture-uri",
                                                      "file:///p/%B2%E2%CA%D4%20%E5%9B%BE.bmp"}));
 
@@ -432,7 +409,7 @@ private slots:
         QByteArray bmp;
         QBuffer buffer(&bmp);
         bitmap.save(&buffer, "BMP");
-        const QString path = ForeignPictures::Make(pictures.plainFolder + '/' + Gbk + ".bmp", bmp);
+        const QString path = ForeignPictures::Make(pictures.plainFolder + '/' + GbkName + ".bmp", bmp);
         AddJobEntry(w.list, path);
         w.window->Current().Select(0);
         ViewerDialog viewer(w.platform, w.list, w.window->Current(), w.window.get());

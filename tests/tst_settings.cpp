@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/WatermarkColors.h"
+#include "graphics/FileNames.h"
 #include "graphics/InterfaceFont.h"
+#include "graphics/PathQueries.h"
+#include "graphics/Picture.h"
 #include "joblist/JobListRules.h"
 #include "mainform/ProgramTexts.h"
 #include "settings/ChooserDialog.h"
@@ -9,6 +12,7 @@
 #include "settings/TextWatermarkDialog.h"
 #include "settings/TextWatermarkRules.h"
 #include "tests/fakes/FakeMessageBoxes.h"
+#include "tests/support/ForeignNames.h"
 #include "tests/support/ModalDialog.h"
 #include "tests/support/StartedWindow.h"
 #include "tests/support/TestSupport.h"
@@ -99,6 +103,7 @@ struct PanelWindow : StartedWindow
         if (!QTest::qWaitForWindowExposed(window.get()))
             qFatal("the main window was never shown");
     }
+    ~PanelWindow() { RemoveTree(dir.path()); }
 
     QString Pics(const QString &name = QString()) const
     {
@@ -117,6 +122,45 @@ struct PanelWindow : StartedWindow
     static inline const QByteArray borders = "金色\r\n无边框\r\n";
     Ui::frmMain &form;
 };
+
+// The main window, shown, on a program folder whose bk/ lists a border and holds its
+// picture, both under names given as bytes: the program folder is the temporary
+// folder itself, or a folder in it of the given name.
+struct BorderWindow : TemporaryFolder, FakeDesktop
+{
+    BorderWindow(const QByteArray &programName, const QByteArray &bkIni, const QByteArray &pictureName,
+                 const QImage &border)
+        : FakeDesktop(PortableFolders(programName.isEmpty() ? dir.path() : ForeignPath(dir.path(), programName)),
+                      dir.filePath("KRPIC.bmp"))
+    {
+        const QString bk = folder.data + "/bk";
+        if (!MakeFolders(bk) || !WriteFileAt(bk + "/bk.ini", bkIni) ||
+            !WriteFileAt(ForeignPath(bk, pictureName + ".png"), PngBytes(border)))
+            qFatal("the border list could not be laid out");
+        window = std::make_unique<MainWindow>(settings, platform);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qFatal("the main window was never shown");
+    }
+    ~BorderWindow()
+    {
+        window.reset();
+        RemoveTree(dir.path());
+    }
+
+    JobSettings settings;
+    std::unique_ptr<MainWindow> window;
+};
+
+// Adds a picture of one colour to the job list and clicks it, which previews it; the preview as shown.
+QImage Preview(Ui::frmMain &form, const QString &path, const QImage &picture)
+{
+    WritePicture(path, picture);
+    AddJobEntry(*form.lstFile, path);
+    UpdateFileCount(form);
+    ClickEntry(*form.lstFile, path);
+    return form.imgM->pixmap().toImage();
+}
 
 }
 
@@ -160,6 +204,11 @@ private slots:
     void fileNamePrefix();
     void borderPickRebuildsOnlyACurrentEntry();
     void guideAndAbout();
+
+    void foreignOutputFolderGetsTheBatch();
+    void foreignWatermarkPictureIsDrawn();
+    void foreignBorderIsListedAndDrawn_data();
+    void foreignBorderIsListedAndDrawn();
 };
 
 void TestSettings::initTestCase()
@@ -189,6 +238,11 @@ void TestSettings::outputFolderDisplay_data()
     const QString emoji = QString::fromUcs4(U"\U0001F600");
     const QString wide = "/" + QString(40, QLatin1Char('w')) + emoji + QString(49, QLatin1Char('e'));
     QTest::newRow("91 characters, one of two units") << wide << "/..." + emoji + QString(49, QLatin1Char('e'));
+    // A byte that is not UTF-8 is one character, shown as U+FFFD.
+    QTest::newRow("GBK") << PathFromBytes("/home/u/" + GbkName) << "/home/u/\uFFFD\uFFFD\uFFFD\uFFFD";
+    const QString gbkTail = "\uFFFD\uFFFD\uFFFD\uFFFD/" + QString(45, QLatin1Char('t'));
+    QTest::newRow("91 characters, GBK in the tail")
+        << PathFromBytes("/" + QByteArray(40, 'a') + GbkName + "/" + QByteArray(45, 't')) << "/..." + gbkTail;
 }
 // clang-format on
 
@@ -828,6 +882,108 @@ void TestSettings::guideAndAbout()
     QFile shipped(QStringLiteral(IMBRIVO_PROGRAM_DIR) + "/guide.html");
     QVERIFY(shipped.open(QIODevice::ReadOnly));
     QVERIFY(shipped.readAll().contains("id=\"about\""));
+}
+
+// An output folder whose name is not UTF-8 is chosen, shown with U+FFFD and kept
+// whole: the batch writes into it.
+void TestSettings::foreignOutputFolderGetsTheBatch()
+{
+    PanelWindow w;
+    const QString output = ForeignPath(w.Pics(), GbkName);
+    QVERIFY(MakeFolder(output));
+
+    w.WithDialog<ChooserDialog>(w.form.cmdODir, [&](ChooserDialog &chooser) {
+        chooser.OpenFolder(w.Pics());
+        QListWidget &folders = *chooser.Form().Dir1;
+        const QList<QListWidgetItem *> shown = folders.findItems("\uFFFD\uFFFD\uFFFD\uFFFD", Qt::MatchEndsWith);
+        QCOMPARE(shown.size(), 1);
+        const QPoint centre = folders.visualItemRect(shown.first()).center();
+        QTest::mouseClick(folders.viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(folders.viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseClick(chooser.Form().cmdOK, Qt::LeftButton);
+    });
+    QCOMPARE(w.settings.OutputFolder, output);
+    QCOMPARE(w.form.lOut->text(), "输出目录:" + w.Pics() + "/\uFFFD\uFFFD\uFFFD\uFFFD");
+
+    WritePicture(w.Pics("photo.png"), Filled(120, 80, Qt::blue));
+    AddJobEntry(*w.form.lstFile, w.Pics("photo.png"));
+    UpdateFileCount(w.form);
+    w.form.txtW->setText("60");
+    w.form.txtH->setText("0");
+    QTest::mouseClick(w.form.cmdDone, Qt::LeftButton);
+    QCOMPARE(FolderEntryNames(output, FolderEntryKind::Files), QStringList{"QZPic0000.jpg"});
+    Picture written = Picture::Load(output + "/QZPic0000.jpg");
+    QCOMPARE(written.Status(), GraphicsStatus::Ok);
+    QCOMPARE(QSize(written.Width(), written.Height()), QSize(60, 40));
+}
+
+// A watermark picture whose name is not UTF-8 is chosen in the chooser and drawn.
+void TestSettings::foreignWatermarkPictureIsDrawn()
+{
+    PanelWindow w;
+    const QString mark = ForeignPath(w.Pics(), GbkName + ".png");
+    QVERIFY(WriteFileAt(mark, PngBytes(Filled(20, 20, Qt::green))));
+    w.settings.ChosenFolder = w.Pics();
+
+    w.WithDialog<ChooserDialog>(w.form.cmdInfoPic, [](ChooserDialog &chooser) {
+        ClickEntry(*chooser.Form().File1, "\uFFFD\uFFFD\uFFFD\uFFFD.png");
+        QTest::mouseClick(chooser.Form().cmdOK, Qt::LeftButton);
+    });
+    QCOMPARE(w.settings.WatermarkImagePath, mark);
+    QCOMPARE(w.form.lSY->text(), "图片水印:已指定图片");
+
+    // Drawn at its own size, wherever the position list puts it.
+    const QImage shown = Preview(w.form, w.Pics("photo.png"), Filled(400, 300, Qt::blue));
+    QRect green;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (Near(shown.pixel(x, y), Qt::green, 8))
+                green = green.united(QRect(x, y, 1, 1));
+        }
+    }
+    QCOMPARE(green.size(), QSize(20, 20));
+    QVERIFY(!w.settings.ErrorLog.contains("水印"));
+}
+
+// clang-format off
+void TestSettings::foreignBorderIsListedAndDrawn_data()
+{
+    QTest::addColumn<QByteArray>("programName"); // empty: the temporary folder
+    QTest::addColumn<QByteArray>("bkIni");
+    QTest::addColumn<QByteArray>("pictureName");
+
+    const QByteArray gbkList("\xBD\xF0\xC9\xAB\r\n\xCE\xDE\xB1\xDF\xBF\xF2\r\n"); // 金色, 无边框
+    const QByteArray gbkGold("\xBD\xF0\xC9\xAB");
+    QTest::newRow("GBK list, GBK picture") << QByteArray() << gbkList << gbkGold;
+    QTest::newRow("GBK list, picture renamed to UTF-8") << QByteArray() << gbkList << QByteArray("金色");
+    QTest::newRow("GBK list and picture in a GBK folder") << GbkName << gbkList << gbkGold;
+    QTest::newRow("UTF-8 list in a GBK folder") << GbkName << QByteArray("金色\r\n无边框\r\n") << QByteArray("金色");
+}
+// clang-format on
+
+// The list shows the border by its decoded name and finds its picture by the bytes it has on disk.
+void TestSettings::foreignBorderIsListedAndDrawn()
+{
+    QFETCH(QByteArray, programName);
+    QFETCH(QByteArray, bkIni);
+    QFETCH(QByteArray, pictureName);
+
+    QImage frame = Filled(120, 80, Qt::red, QImage::Format_ARGB32);
+    for (int y = 20; y < 60; ++y) {
+        for (int x = 20; x < 100; ++x)
+            frame.setPixel(x, y, qRgba(0, 0, 0, 0));
+    }
+    BorderWindow w(programName, bkIni, pictureName, frame);
+    Ui::frmMain &form = w.window->Form();
+    QCOMPARE(form.cmbBK->currentText(), "金色");
+    QCOMPARE(form.cmbBK->itemText(1), "无边框");
+    QCOMPARE(w.settings.BorderName, ForeignPath(w.folder.data + "/bk", pictureName + ".png"));
+
+    const QImage shown = Preview(form, w.dir.filePath("photo.png"), Filled(120, 80, Qt::blue));
+    QCOMPARE(shown.size(), QSize(120, 80));
+    QVERIFY(Near(shown.pixel(5, 40), Qt::red, 8));
+    QVERIFY(Near(shown.pixel(60, 40), Qt::blue, 8));
+    QVERIFY(!w.settings.ErrorLog.contains("边框"));
 }
 
 QTEST_MAIN(TestSettings)
