@@ -9,18 +9,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QMenu>
 #include <QPushButton>
-
-namespace {
-// path made absolute from folder and cleaned as text alone: a path of bytes
-// that are not UTF-8 must not reach the toolkit's file classes.
-QString AbsolutePath(const QString &path, const QString &folder)
-{
-    return QDir::cleanPath(path.startsWith(QLatin1Char('/')) ? path : folder + QLatin1Char('/') + path);
-}
-}
 
 MainWindow::MainWindow(JobSettings &settings, const Platform &platform, QWidget *parent)
     : QWidget(parent),
@@ -78,9 +68,8 @@ MainWindow::MainWindow(JobSettings &settings, const Platform &platform, QWidget 
 
 void MainWindow::AddStartFiles(const QStringList &paths)
 {
-    const QString folder = CurrentFolder();
     QStringList absolute;
     for (const QString &path : paths)
-        absolute << AbsolutePath(path, folder);
+        absolute << AbsolutePath(path);
     jobList_.lstFile_OLEDragDrop(absolute);
 }

@@ -3,6 +3,8 @@
 
 #include "graphics/FileNames.h"
 
+#include <QDir>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -83,6 +85,11 @@ QString CurrentFolder()
 {
     const std::unique_ptr<char, void (*)(void *)> folder(::getcwd(nullptr, 0), std::free);
     return folder ? PathFromBytes(QByteArray(folder.get())) : QString();
+}
+
+QString AbsolutePath(const QString &path)
+{
+    return QDir::cleanPath(path.startsWith(QLatin1Char('/')) ? path : CurrentFolder() + QLatin1Char('/') + path);
 }
 
 int OpenForReading(const QString &path)

@@ -35,6 +35,10 @@ QString CanonicalPath(const QString &path);
 // The process's current folder; empty when it cannot be found.
 QString CurrentFolder();
 
+// path made absolute from the current folder and cleaned ("." and ".." and doubled
+// separators gone) on the text alone, as QFileInfo::absoluteFilePath would.
+QString AbsolutePath(const QString &path);
+
 // A descriptor open for reading (closed on exec), or -1 with errno set.
 int OpenForReading(const QString &path);
 

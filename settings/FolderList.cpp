@@ -5,19 +5,11 @@
 #include "graphics/PathQueries.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QListWidget>
 #include <QStyle>
 
 namespace {
 constexpr int PathRole = Qt::UserRole;
-
-// The absolute, cleaned form of path, worked out on the text alone: the folder may
-// have a name that Qt's file classes cannot give back.
-QString AbsoluteFolder(const QString &path)
-{
-    return QDir::cleanPath(path.startsWith(QLatin1Char('/')) ? path : CurrentFolder() + QLatin1Char('/') + path);
-}
 
 // folder and the folders above it, from the root down.
 QStringList FolderChain(const QString &folder)
@@ -40,7 +32,7 @@ FolderList::FolderList(QListWidget &view, QObject *parent) : QObject(parent), vi
 
 bool FolderList::Open(const QString &path)
 {
-    const QString folder = AbsoluteFolder(path);
+    const QString folder = AbsolutePath(path);
     if (!CanEnterFolder(folder))
         return false;
     const bool changed = folder != path_;
