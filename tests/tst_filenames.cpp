@@ -6,6 +6,7 @@
 #include "graphics/Picture.h"
 #include "joblist/JobListRules.h"
 #include "joblist/LivePreview.h"
+#include "settings/ChooserDialog.h"
 #include "mainform/JobEntry.h"
 #include "mainform/ProgramTexts.h"
 #include "tests/fakes/FakeCommandRunner.h"
@@ -260,7 +261,8 @@ private slots:
     {
         QTest::addColumn<QString>("way");
         QTest::addColumn<bool>("keepsDuplicates");
-        QTest::newRow("folder scan") << "folder scan" << false;
+        QTest::newRow("添加文件夹") << "folder" << false;
+        QTest::newRow("添加文件") << "files" << false;
         QTest::newRow("drop on the list") << "drop on the list" << false;
         QTest::newRow("drop on the window") << "drop on the window" << true;
         QTest::newRow("start arguments") << "start arguments" << false;
@@ -278,11 +280,18 @@ private slots:
         const ForeignPictures pictures;
         ShownWindow w;
         const auto add = [&] {
-            if (way == "folder scan") {
-                // What "添加文件夹" adds once the folder is chosen.
-                for (const QByteArray &folder : {pictures.plainFolder, pictures.foreignFolder})
-                    AddJobEntries(w.list, FolderPictures(PathFromBytes(folder)));
-                UpdateFileCount(w.form);
+            if (way == "folder" || way == "files") {
+                // Through the chooser, its folder opened as a double-click opens it.
+                for (const QByteArray &folder : {pictures.plainFolder, pictures.foreignFolder}) {
+                    QVERIFY(RunModal<ChooserDialog>(
+                        [&] { QTest::mouseClick(way == "folder" ? w.form.cmdAdds : w.form.cmdAdd, Qt::LeftButton); },
+                        [&](ChooserDialog &chooser) {
+                            chooser.OpenFolder(PathFromBytes(folder));
+                            if (way == "files")
+                                chooser.Form().File1->selectAll();
+                            QTest::mouseClick(chooser.Form().cmdOK, Qt::LeftButton);
+                        }));
+                }
             } else if (way == "drop on the list") {
                 QVERIFY(Drop(w.list.viewport(), FileDrag(pictures.All())));
             } else if (way == "drop on the window") {
