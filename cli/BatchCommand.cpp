@@ -147,6 +147,8 @@ int RunBatchCommand(const CommandLine &command, const SourceList &list, JsonRepo
         };
     }
     options.keepDates = command.keepDates;
+    // A signal stops the run while it waits for a big picture, not only between entries.
+    options.keepWaiting = [] { return CaughtStopSignal() == 0; };
     QStringList reasons;
     const QList<BatchEntry> entries = NameOutputs(command, sources, shard, reasons);
     const int count = int(entries.size());

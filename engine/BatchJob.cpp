@@ -79,6 +79,15 @@ int BatchJob::Run(const QList<BatchEntry> &entries, const CompositionRequest &re
                                         return std::nullopt;
                                     return !whole.resultAt(index);
                                 });
+    // Set when the run is stopped while it waits for a picture.
+    bool stoppedWaiting = false;
+    SourcePrefetcher::KeepWaiting keepWaiting;
+    if (options.keepWaiting) {
+        keepWaiting = [&] {
+            stoppedWaiting = !options.keepWaiting();
+            return !stoppedWaiting;
+        };
+    }
     CompositionRequest composition = request;
     for (int index = 0; index < entries.size(); ++index) {
         const BatchEntry &entry = entries[index];
@@ -94,11 +103,13 @@ int BatchJob::Run(const QList<BatchEntry> &entries, const CompositionRequest &re
             composition.sourcePath = entry.source;
             SourceMetadata metadata;
             const CompositionOutcome composed = composer_.ComposeImage(composition, [&] {
-                SourcePicture source = prefetcher.Take(index);
+                SourcePicture source = prefetcher.Take(index, keepWaiting);
                 if (options.metadata)
                     metadata = source.picture.Metadata();
                 return source;
             });
+            if (stoppedWaiting)
+                return index;
             outcome.errorLines = composed.errorLines;
             // An entry that cannot be composed has its line already; it is not saved.
             if (composed.composed) {

@@ -36,6 +36,10 @@ struct BatchOptions
     std::function<OutputMetadata(const SourceMetadata &source, const QSize &output)> metadata;
     // Each output gets its source's modification time.
     bool keepDates = false;
+    // Asked about 30 times a second while the run waits for a picture still being
+    // read; false stops the run there: every read is cancelled, and the entry in
+    // hand is left undone, as those after it.
+    std::function<bool()> keepWaiting;
 };
 
 // What became of one entry.

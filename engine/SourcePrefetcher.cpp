@@ -8,6 +8,10 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 #include <optional>
 
 #include <sys/stat.h>
@@ -92,11 +96,39 @@ bool SourcePrefetcher::MayReadAhead(int index) const
     return folder && *folder != *outputFolder_;
 }
 
-QFuture<SourcePicture> SourcePrefetcher::ReadAhead(const QString &path) const
+struct SourcePrefetcher::ReadDone
 {
-    return QtConcurrent::run([reader = reader_, path, target = target_, cancelled = cancelled_] {
-        return cancelled->load() ? NotRead() : reader(path, target, *cancelled);
-    });
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool ready = false;
+};
+
+SourcePrefetcher::Reading SourcePrefetcher::ReadAhead(int index) const
+{
+    auto done = std::make_shared<ReadDone>();
+    const QString &path = paths_[index];
+    QFuture<SourcePicture> picture =
+        QtConcurrent::run([reader = reader_, path, target = target_, cancelled = cancelled_, done] {
+            SourcePicture read = cancelled->load() ? NotRead() : reader(path, target, *cancelled);
+            const std::lock_guard<std::mutex> lock(done->mutex);
+            done->ready = true;
+            done->changed.notify_all();
+            return read;
+        });
+    return {index, path, std::move(picture), std::move(done)};
+}
+
+bool SourcePrefetcher::WaitFor(const Reading &reading, const KeepWaiting &keepWaiting)
+{
+    std::unique_lock<std::mutex> lock(reading.done->mutex);
+    while (!reading.done->changed.wait_for(lock, std::chrono::milliseconds(33), [&] { return reading.done->ready; })) {
+        lock.unlock();
+        const bool keep = keepWaiting();
+        lock.lock();
+        if (!keep)
+            return false;
+    }
+    return true;
 }
 
 int SourcePrefetcher::Ahead() const
@@ -104,21 +136,24 @@ int SourcePrefetcher::Ahead() const
     return int(qBound<qint64>(1, memoryBudget_ / pictureBytes_, qint64(maxAhead_)));
 }
 
-SourcePicture SourcePrefetcher::Take(int index)
+SourcePicture SourcePrefetcher::Take(int index, const KeepWaiting &keepWaiting)
 {
     while (!running_.empty() && running_.front().index < index) {
         running_.front().picture.waitForFinished();
         running_.pop_front();
     }
-    std::optional<QFuture<SourcePicture>> readAhead;
+    std::optional<Reading> readAhead;
     if (!running_.empty() && running_.front().index == index) {
         // Only the picture of this very entry will do.
         if (running_.front().path == paths_[index])
-            readAhead = std::move(running_.front().picture);
+            readAhead = std::move(running_.front());
         else
             running_.front().picture.waitForFinished();
         running_.pop_front();
     }
+    // Queued before the next ones, so that it starts first.
+    if (!readAhead && keepWaiting && MayReadAhead(index))
+        readAhead = ReadAhead(index);
 
     // Keep the next pictures reading while this one is composed.
     next_ = qMax(next_, index + 1);
@@ -127,11 +162,16 @@ SourcePicture SourcePrefetcher::Take(int index)
         if (!wanted)
             break;
         if (*wanted && MayReadAhead(next_))
-            running_.push_back({next_, paths_[next_], ReadAhead(paths_[next_])});
+            running_.push_back(ReadAhead(next_));
         ++next_;
     }
 
-    SourcePicture picture = readAhead ? readAhead->takeResult() : reader_(paths_[index], target_, *cancelled_);
+    if (readAhead && keepWaiting && !WaitFor(*readAhead, keepWaiting)) {
+        running_.push_front(std::move(*readAhead));
+        Cancel();
+        return NotRead();
+    }
+    SourcePicture picture = readAhead ? readAhead->picture.takeResult() : reader_(paths_[index], target_, *cancelled_);
     // The biggest picture read so far stands for those to come.
     if (picture.failure == SourcePicture::Failure::None) {
         const qint64 bytes = PictureBytes(picture.width, picture.height);

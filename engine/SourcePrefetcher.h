@@ -42,9 +42,15 @@ public:
     // Cancels what is still reading.
     ~SourcePrefetcher();
 
+    // Asked about 30 times a second while Take waits for a picture still being
+    // read; false stops the wait.
+    using KeepWaiting = std::function<bool()>;
+
     // The picture of entry index, waiting for it if need be. Entries are
-    // taken in list order; an entry passed over is never read.
-    SourcePicture Take(int index);
+    // taken in list order; an entry passed over is never read. With keepWaiting,
+    // the entry is read on a worker too, so that the wait can be left: when
+    // keepWaiting says no, every read is cancelled and the picture is a cancelled read.
+    SourcePicture Take(int index, const KeepWaiting &keepWaiting = {});
 
     // How many pictures are being read or waiting to be taken.
     int InFlight() const { return int(running_.size()); }
@@ -54,15 +60,22 @@ public:
     void Cancel();
 
 private:
+    // Set by a read on a worker when its picture is ready, so that a wait for it
+    // can be left between checks.
+    struct ReadDone;
+
     struct Reading
     {
         int index;
         QString path;
         QFuture<SourcePicture> picture;
+        std::shared_ptr<ReadDone> done;
     };
 
     bool MayReadAhead(int index) const;
-    QFuture<SourcePicture> ReadAhead(const QString &path) const;
+    Reading ReadAhead(int index) const;
+    // Waits for reading until its picture is ready (true) or keepWaiting says no.
+    static bool WaitFor(const Reading &reading, const KeepWaiting &keepWaiting);
     int Ahead() const;
 
     QStringList paths_;

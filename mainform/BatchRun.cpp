@@ -80,6 +80,8 @@ void BatchRun::cmdDone_Click()
     bool closeAsked = false;
     {
         BusyWindow busy(window_);
+        // Esc while a big picture is still being read stops the run there.
+        options.keepWaiting = [&busy] { return busy.KeepGoing(); };
         done = BatchJob(composer_).Run(
             entries, request, options,
             [this](int, const QString &path) { status_.ShowStatus(QStringLiteral("正在处理") + ShownPath(path)); },

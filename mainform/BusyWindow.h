@@ -9,7 +9,8 @@ class QWidget;
 // Keeps the program answering while the batch runs in the window's own
 // thread: between entries it paints and serves the desktop, while every
 // input of the user is dropped, so that nothing changes under the batch.
-// Esc, or closing the window, asks the run to stop after its current entry.
+// Esc, or closing the window, asks the run to stop after its current entry, or
+// at once while the run still waits for that entry's picture.
 class BusyWindow : public QObject
 {
 public:

@@ -179,6 +179,7 @@ private slots:
     void writesNumberedJpegsOfQuality80();
     void jpegDecodesAsQtsWriterMadeIt();
     void stoppingCancelsTheReadsAhead();
+    void stopWhileWaitingCancelsTheReadInHand();
     void saveIntoMissingFolder();
     void failedSaveKeepsTheEarlierFile();
     void fullDiskLeavesOnlyCompleteFiles();
@@ -963,6 +964,33 @@ void TestBatch::stoppingCancelsTheReadsAhead()
     }
     QVERIFY(sawCancel);
     QCOMPARE(started.load(), 2); // entry 0, read in turn, and entry 1
+}
+
+// Esc while the run waits for a picture still being read (the first one included,
+// which is read on a worker too when the wait may be left): the wait is left, the
+// read in hand and those ahead are cancelled, and the picture is a cancelled read.
+void TestBatch::stopWhileWaitingCancelsTheReadInHand()
+{
+    QStringList paths;
+    for (int i = 0; i < 4; ++i)
+        paths << QString("/pictures/%1.jpg").arg(i);
+    std::atomic<int> cancelledReads = 0;
+    const auto reader = [&](const QString &, const TargetSize &, const std::atomic<bool> &cancelled) {
+        // Slow as a big picture: it ends only when it is cancelled.
+        while (!cancelled.load())
+            QThread::yieldCurrentThread();
+        ++cancelledReads;
+        return ReadSourcePicture(QString(), TargetSize{100, 0});
+    };
+    int asked = 0;
+    SourcePrefetcher prefetcher(paths, TargetSize{100, 0}, QString(), MemoryBudget::ReadAheadShare(), reader);
+    const SourcePicture picture = prefetcher.Take(0, [&asked] { return ++asked < 3; });
+
+    QCOMPARE(asked, 3);
+    QCOMPARE(picture.failure, SourcePicture::Failure::Read);
+    QCOMPARE(picture.status, GraphicsStatus::Cancelled);
+    QCOMPARE(prefetcher.InFlight(), 0);
+    QVERIFY(cancelledReads.load() >= 1);
 }
 
 QTEST_MAIN(TestBatch)
