@@ -3,9 +3,12 @@
 # The window's own cost in a batch: 10,000 tiny JPEGs given to the real program
 # as a file manager gives them, started with a click on "开始处理" through the X
 # server, timed until the report box shows, against the same pictures through the
-# engine alone (the benchmark program, at the window's width of 600). The program
-# runs under Xvfb with an accessibility bus and Qt's bridge on, as a screen
-# reader's user has it. Run by hand, not by the test command.
+# engine alone (the benchmark program, at the window's width of 600). And
+# "添加文件夹" on folders of 5,000, 10,000 and 20,000 pictures (and of none: the
+# probe's own time): the chooser's "确定" clicked, timed until the window answers a
+# click on "输出文件夹" with its chooser.
+# The program runs under Xvfb with an accessibility bus and Qt's bridge on, as a
+# screen reader's user has it. Run by hand, not by the test command.
 #
 #   bench/window.sh                          three rounds
 #   ROUNDS=5 bench/window.sh
@@ -72,6 +75,34 @@ window_run() {
     echo "$((listed - start)) $((done - clicked))"
 }
 
+# "添加文件夹" on a folder of COUNT pictures, in ms. A copy of the program's folder
+# holds them, since the chooser of a program run from its own folder opens there.
+folder_run() { # COUNT
+    local prog=$work/prog$1 pid window chooser clicked answered
+    if [ ! -d "$prog" ]; then
+        cp -r "$(dirname "$program")" "$prog"
+        for i in $(seq 0 $(($1 - 1))); do ln "${files[0]}" "$prog/p$i.jpg"; done
+    fi
+    "$prog/$(basename "$program")" >/dev/null 2>&1 &
+    pid=$!
+    window=$(xdotool search --sync --onlyvisible --pid "$pid" --name 'ImbrivoV1.0' | head -1)
+    sleep 1
+    # "添加文件夹", then the chooser's "确定", where the forms put them.
+    xdotool mousemove --window "$window" 50 42 click 1
+    until chooser=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$window"); do sleep 0.02; done
+    sleep 1
+    xdotool mousemove --window "$chooser" 390 19 click 1
+    clicked=$(now_ms)
+    # Queued behind the adding: the output folder's chooser opens once the window
+    # answers again (opening it takes a few milliseconds of its own).
+    xdotool mousemove --window "$window" 300 309 click 1
+    until xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vxq -e "$window" -e "$chooser"; do sleep 0.01; done
+    answered=$(now_ms)
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    echo $((answered - clicked))
+}
+
 engine_run() {
     rm -rf "$work/out"
     mkdir -p "$work/out"
@@ -88,6 +119,12 @@ for round in $(seq "$rounds"); do
     window_run >>"$work/window"
     engine_run >>"$work/engine"
 done
+for folder in 0 5000 10000 20000; do
+    : >"$work/folder$folder"
+    for round in $(seq "$rounds"); do
+        folder_run "$folder" >>"$work/folder$folder"
+    done
+done
 listed=$(awk '{ print $1 }' "$work/window" | median)
 batch=$(awk '{ print $2 }' "$work/window" | median)
 engine=$(median <"$work/engine")
@@ -95,3 +132,6 @@ printf '%d pictures, %d rounds, medians\n' "$count" "$rounds"
 printf 'listed from the command line: %.2f s\n' "$(echo "$listed / 1000" | bc -l)"
 printf 'window batch: %.2f s; engine alone: %.2f s; window / engine: %.2f\n' \
     "$(echo "$batch / 1000" | bc -l)" "$(echo "$engine / 1000" | bc -l)" "$(echo "$batch / $engine" | bc -l)"
+for folder in 0 5000 10000 20000; do
+    printf '添加文件夹 of %d pictures: %.2f s\n' "$folder" "$(echo "$(median <"$work/folder$folder") / 1000" | bc -l)"
+done
