@@ -7,6 +7,7 @@
 #include "engine/PositionList.h"
 #include "graphics/CanvasFont.h"
 #include "graphics/FileNames.h"
+#include "graphics/PathQueries.h"
 #include "graphics/MemoryBudget.h"
 #include "graphics/decode/DecoderVersions.h"
 #include "graphics/metadata/MetadataCopy.h"
@@ -35,8 +36,9 @@ QString NamesText(CommandLine::Names names)
 // SHA-256 (hex) of a file's bytes; empty for no path or a file that cannot be read.
 QString FileSha256(const QString &path)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    const int descriptor = path.isEmpty() ? -1 : OpenForReading(path);
+    if (descriptor < 0 || !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return {};
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(&file);

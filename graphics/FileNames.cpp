@@ -3,13 +3,27 @@
 
 #include <QByteArrayView>
 
+#include <QStringDecoder>
+
 namespace {
 constexpr char16_t FirstForeign = 0xDC80;
 constexpr char16_t LastForeign = 0xDCFF;
 
-bool IsForeign(QChar character)
+// Whether path[at] stands for a byte: a low surrogate half of U+DC80..U+DCFF on its
+// own. After a high half it is the second half of a character above U+FFFF (💀 is
+// D83D DC80), which valid UTF-8 gives and which is text.
+bool IsForeignAt(const QString &path, qsizetype at)
 {
-    return character.unicode() >= FirstForeign && character.unicode() <= LastForeign;
+    const char16_t unit = path[at].unicode();
+    return unit >= FirstForeign && unit <= LastForeign && !(at > 0 && path[at - 1].isHighSurrogate());
+}
+
+// Valid UTF-8 as text, a leading byte-order mark kept: it is part of a name.
+QString Utf8Text(const char *bytes, qsizetype size)
+{
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(bytes, size));
 }
 
 // The length of the UTF-8 sequence a lead byte starts; 0 for a byte no sequence starts with.
@@ -30,7 +44,7 @@ qsizetype SequenceLength(unsigned char lead)
 QString PathFromBytes(const QByteArray &bytes)
 {
     if (bytes.isValidUtf8())
-        return QString::fromUtf8(bytes);
+        return Utf8Text(bytes.constData(), bytes.size());
     QString path;
     path.reserve(bytes.size());
     qsizetype start = 0; // of the valid run not yet taken
@@ -41,11 +55,11 @@ QString PathFromBytes(const QByteArray &bytes)
             at += length;
             continue;
         }
-        path += QString::fromUtf8(bytes.constData() + start, at - start);
+        path += Utf8Text(bytes.constData() + start, at - start);
         path += QChar(char16_t(0xDC00 + static_cast<unsigned char>(bytes[at])));
         start = ++at;
     }
-    path += QString::fromUtf8(bytes.constData() + start, at - start);
+    path += Utf8Text(bytes.constData() + start, at - start);
     return path;
 }
 
@@ -57,7 +71,7 @@ QByteArray PathBytes(const QString &path)
     bytes.reserve(path.size() * 3);
     qsizetype start = 0;
     for (qsizetype at = 0; at < path.size(); ++at) {
-        if (!IsForeign(path[at]))
+        if (!IsForeignAt(path, at))
             continue;
         bytes += QStringView(path).mid(start, at - start).toUtf8();
         bytes += char(path[at].unicode() - 0xDC00);
@@ -69,8 +83,8 @@ QByteArray PathBytes(const QString &path)
 
 bool HasForeignBytes(const QString &path)
 {
-    for (const QChar character : path) {
-        if (IsForeign(character))
+    for (qsizetype at = 0; at < path.size(); ++at) {
+        if (IsForeignAt(path, at))
             return true;
     }
     return false;
@@ -81,9 +95,9 @@ QString ShownPath(const QString &path)
     if (!HasForeignBytes(path))
         return path;
     QString shown = path;
-    for (QChar &character : shown) {
-        if (IsForeign(character))
-            character = QChar::ReplacementCharacter;
+    for (qsizetype at = 0; at < path.size(); ++at) {
+        if (IsForeignAt(path, at))
+            shown[at] = QChar::ReplacementCharacter;
     }
     return shown;
 }
@@ -93,13 +107,13 @@ QString ReportedPath(const QString &path)
     if (!HasForeignBytes(path))
         return path;
     QString reported;
-    for (const QChar character : path) {
-        if (IsForeign(character))
-            reported += QStringLiteral("\\x%1").arg(character.unicode() - 0xDC00, 2, 16, QLatin1Char('0'));
-        else if (character == QLatin1Char('\\'))
+    for (qsizetype at = 0; at < path.size(); ++at) {
+        if (IsForeignAt(path, at))
+            reported += QStringLiteral("\\x%1").arg(path[at].unicode() - 0xDC00, 2, 16, QLatin1Char('0'));
+        else if (path[at] == QLatin1Char('\\'))
             reported += QLatin1String("\\\\");
         else
-            reported += character;
+            reported += path[at];
     }
     return reported;
 }

@@ -29,5 +29,7 @@ QString ShownPath(const QString &path);
 
 // The path for a report or a log, from which the bytes can be read again: each
 // byte that is not UTF-8 as \xHH, and in such a path a backslash doubled. A
-// valid UTF-8 path is left as it is.
+// valid UTF-8 path is left as it is, as the reports always had it, so a name
+// whose text holds "\xHH" reads like one with that byte; the command line's JSON
+// report adds the escaped bytes of every such name.
 QString ReportedPath(const QString &path);

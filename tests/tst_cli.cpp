@@ -494,9 +494,19 @@ void TestCli::foreignNamesGoThroughEveryWayIn()
         RunBatchWithBytes(QList<QByteArray>{"-o", output, "--mkdir", "--report", report, "-q"} + sources, dir.path());
     QCOMPARE(run.exitCode, 1);
     const QJsonObject header = ReportLines(ReadFileAt(PathFromBytes(report))).first();
-    if (way == "files")
+    if (way == "files") {
         // Its last two bytes happen to be UTF-8 (U+026B), and read as such.
         QVERIFY(header["settings"].toObject()["border"].toString().endsWith("/\\xbd\\xf0\u026B.png"));
+        // The settings' hash covers the border's bytes, found by its name's bytes.
+        QByteArray otherPng;
+        QBuffer otherBuffer(&otherPng);
+        QVERIFY(Pattern(40, 30, 2).save(&otherBuffer, "PNG"));
+        QVERIFY(WriteFileAt(PathFromBytes(root + "/\xBD\xF0\xC9\xAB.png"), otherPng));
+        const QByteArray again = root + "/again.json";
+        RunBatchWithBytes(QList<QByteArray>{"-o", root + "/again", "--mkdir", "--report", again, "-q"} + sources,
+                          dir.path());
+        QVERIFY(ReportLines(ReadFileAt(PathFromBytes(again))).first()["settings_sha256"] != header["settings_sha256"]);
+    }
     QCOMPARE(std::distance(std::filesystem::directory_iterator(output.toStdString()), {}), 3);
     QMap<QByteArray, QJsonObject> entries;
     for (const QJsonObject &line : ReportLines(ReadFileAt(PathFromBytes(report)))) {

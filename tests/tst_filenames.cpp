@@ -202,6 +202,19 @@ private slots:
                                                          << "a\\\\b\\x80";
         QTest::newRow("backslash in utf-8") << QByteArray("a\\b") << "a\\b"
                                             << "a\\b";
+        // Characters above U+FFFF whose second half lies where foreign bytes are held.
+        QTest::newRow("emoji U+1F480") << QByteArray("\xF0\x9F\x92\x80.jpg") << "\U0001F480.jpg"
+                                       << "\U0001F480.jpg";
+        QTest::newRow("CJK U+20087 beside a foreign byte") << QByteArray("\xF0\xA0\x82\x87\x80") << "\U00020087\uFFFD"
+                                                           << "\U00020087\\x80";
+        // (A literal would lose its leading mark on the way into a QString.)
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF"
+                                                       "a.png")
+                                         << QChar(0xFEFF) + QString("a.png") << QChar(0xFEFF) + QString("a.png");
+        QTest::newRow("byte-order mark after a foreign byte") << QByteArray("\xB0\xEF\xBB\xBF"
+                                                                            "z.png")
+                                                              << "\uFFFD\uFEFFz.png"
+                                                              << "\\xb0\uFEFFz.png";
     }
 
     // Every path goes back to its bytes; valid UTF-8 is Qt's own text of it.
@@ -214,7 +227,7 @@ private slots:
         QCOMPARE(PathBytes(path), bytes);
         QCOMPARE(HasForeignBytes(path), !bytes.isValidUtf8());
         if (bytes.isValidUtf8())
-            QCOMPARE(path, QString::fromUtf8(bytes));
+            QCOMPARE(path, shown);
         QCOMPARE(ShownPath(path), shown);
         QCOMPARE(ReportedPath(path), reported);
     }
