@@ -11,7 +11,7 @@ QList<BorderEntry> ReadBorderList(const QStringList &folders)
     for (const QString &folder : folders) {
         if (folder.isEmpty())
             continue;
-        const auto lines = ReadTextFileLinesWithBytes(folder + QStringLiteral("/bk.ini"));
+        const auto lines = ReadTextFileLines(folder + QStringLiteral("/bk.ini"));
         for (const TextFileLine &line : lines.value_or(QList<TextFileLine>()))
             entries.append({line.text, folder, PathFromBytes(line.bytes)});
     }

@@ -4,6 +4,7 @@
 #include "graphics/PathQueries.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QStringDecoder>
 
 namespace {
@@ -38,7 +39,7 @@ QList<Text> SplitLines(const Text &text, Character lineFeed, Character carriageR
 }
 }
 
-std::optional<QList<TextFileLine>> ReadTextFileLinesWithBytes(const QString &path)
+std::optional<QList<TextFileLine>> ReadTextFileLines(const QString &path)
 {
     // Only regular files: a folder, a pipe or a device under that name must not hang or fail the caller.
     if (!StatusOf(path).file)
@@ -65,16 +66,4 @@ std::optional<QList<TextFileLine>> ReadTextFileLinesWithBytes(const QString &pat
     for (qsizetype index = 0; index < texts.size(); ++index)
         lines.append({texts[index], paired ? lineBytes[index] : texts[index].toUtf8()});
     return lines;
-}
-
-std::optional<QStringList> ReadTextFileLines(const QString &path)
-{
-    const auto lines = ReadTextFileLinesWithBytes(path);
-    if (!lines)
-        return std::nullopt;
-    QStringList texts;
-    texts.reserve(lines->size());
-    for (const TextFileLine &line : *lines)
-        texts.append(line.text);
-    return texts;
 }

@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QStringList>
 #include <optional>
 
 // A line of a text file: its text, and its own bytes in the file, without the
@@ -20,7 +19,4 @@ struct TextFileLine
 // were written on Chinese desktops. Only the line ending (CR LF or LF) is
 // removed from each line: no trimming, and a blank line gives an empty entry.
 // Gives nothing when the path is not a readable regular file.
-std::optional<QList<TextFileLine>> ReadTextFileLinesWithBytes(const QString &path);
-
-// The same lines' texts alone.
-std::optional<QStringList> ReadTextFileLines(const QString &path);
+std::optional<QList<TextFileLine>> ReadTextFileLines(const QString &path);

@@ -101,7 +101,10 @@ void TestPlatform::readTextFileLines()
 
     const auto read = ReadTextFileLines(path);
     QVERIFY(read.has_value());
-    QCOMPARE(*read, lines);
+    QStringList texts;
+    for (const TextFileLine &line : *read)
+        texts << line.text;
+    QCOMPARE(texts, lines);
 }
 
 void TestPlatform::readTextFileLinesRefusesWhatIsNotAFile()

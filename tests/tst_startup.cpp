@@ -451,9 +451,10 @@ void TestStartUp::shippedBordersHaveTransparentMiddles()
 {
     const auto lines = ReadTextFileLines(IMBRIVO_PROGRAM_DIR "/bk/bk.ini");
     QVERIFY(lines.has_value());
-    QCOMPARE(lines->value(0), QString("无边框"));
+    QCOMPARE(lines->value(0).text, QString("无边框"));
     QVERIFY(lines->size() >= 4 && lines->size() <= 6);
-    for (const QString &name : lines->mid(1)) {
+    for (const TextFileLine &line : lines->mid(1)) {
+        const QString &name = line.text;
         const QImage border(IMBRIVO_PROGRAM_DIR "/bk/" + name + ".png");
         QVERIFY2(!border.isNull(), qPrintable(name));
         QVERIFY2(border.hasAlphaChannel(), qPrintable(name));
