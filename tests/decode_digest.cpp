@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Prints, for each picture file named, a digest of its pixels decoded at its
-// natural size and at a third of it, or the status of the read. Used to show
-// that what a decoder produces depends on the file alone.
+// natural size and at a third, a fifth, a tenth and a twentieth of it (a JPEG's
+// reads at full scale and at 1/2, 1/4 and 1/8), or the status of the read. Used
+// to show that what a decoder produces depends on the file alone.
 #include "graphics/Picture.h"
 
 #include <QCoreApplication>
@@ -12,13 +13,13 @@
 #include <cstdio>
 
 namespace {
-QByteArray Digest(const QString &path, bool shrink)
+QByteArray Digest(const QString &path, int divisor)
 {
     Picture picture = Picture::Load(path);
     if (picture.Status() != GraphicsStatus::Ok)
         return "status " + QByteArray::number(StatusCode(picture.Status()));
     const QSize natural(picture.Width(), picture.Height());
-    const QSize size = shrink ? QSize(std::max(1, natural.width() / 3), std::max(1, natural.height() / 3)) : natural;
+    const QSize size(std::max(1, natural.width() / divisor), std::max(1, natural.height() / divisor));
     const GraphicsStatus status = picture.Decode(size);
     if (status != GraphicsStatus::Ok)
         return "status " + QByteArray::number(StatusCode(status));
@@ -35,8 +36,8 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     const QStringList paths = application.arguments().mid(1);
     for (const QString &path : paths) {
-        for (bool shrink : {false, true})
-            std::printf("%s %d %s\n", qPrintable(path), int(shrink), Digest(path, shrink).constData());
+        for (int divisor : {1, 3, 5, 10, 20})
+            std::printf("%s %d %s\n", qPrintable(path), divisor, Digest(path, divisor).constData());
     }
     return 0;
 }

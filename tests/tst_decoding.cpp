@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/PictureCache.h"
 #include "engine/SourcePicture.h"
+#include "graphics/decode/JpegDecoder.h"
+#include "graphics/decode/PixelRows.h"
 #include "graphics/decode/WholePictureMemory.h"
 #include "graphics/Picture.h"
 
@@ -376,6 +378,8 @@ private slots:
     void memoryRunningOutFailsTheRead();
     void sizeRuleWorksOnTheUprightSize();
     void sameFileGivesSameOutputWhateverMemoryHeld();
+    void scaledReadsGiveLibjpegsPixels_data();
+    void scaledReadsGiveLibjpegsPixels();
     void crashersReadWithoutCrashing();
     void wholePictureReadsShareOneBudget_data();
     void wholePictureReadsShareOneBudget();
@@ -856,11 +860,44 @@ void TestDecoding::sameFileGivesSameOutputWhateverMemoryHeld()
         QCOMPARE(digest.exitCode(), 0);
         outputs[run] = digest.readAllStandardOutput();
     }
-    QCOMPARE(outputs[0].count('\n'), 2 * files.size());
+    QCOMPARE(outputs[0].count('\n'), 5 * files.size()); // five sizes each
     const QList<QByteArray> first = outputs[0].split('\n');
     const QList<QByteArray> second = outputs[1].split('\n');
     for (int i = 0; i < first.size(); ++i)
         QCOMPARE(first[i], second[i]);
+}
+
+void TestDecoding::scaledReadsGiveLibjpegsPixels_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("divisor");
+    const QStringList files = QDir(Decoding).entryList({"jpeg-scans-*.jpg"}, QDir::Files, QDir::Name)
+                              << "jpeg-progressive-512.jpg";
+    for (const QString &file : files) {
+        // Read at 1/2, 1/4 and 1/8 of the stored size, then shrunk by half.
+        for (int divisor : {4, 8, 16, 32})
+            QTest::addRow("%s / %d", qPrintable(file), divisor) << file << divisor;
+    }
+}
+
+void TestDecoding::scaledReadsGiveLibjpegsPixels()
+{
+    QFETCH(QString, file);
+    QFETCH(int, divisor);
+    QImage images[2];
+    const JpegDecoder::Coefficients ways[2] = {JpegDecoder::Coefficients::AsRead, JpegDecoder::Coefficients::All};
+    for (int way = 0; way < 2; ++way) {
+        FilePointer opened(std::fopen(QFile::encodeName(Decoding + file).constData(), "rb"));
+        QVERIFY(opened);
+        JpegDecoder decoder(std::move(opened), ways[way]);
+        PictureHeader header;
+        QCOMPARE(decoder.ReadHeader(header), GraphicsStatus::Ok);
+        PixelRows rows(QSize(qMax(1, header.stored.width() / divisor), qMax(1, header.stored.height() / divisor)));
+        QCOMPARE(decoder.Decode(rows), GraphicsStatus::Ok);
+        QCOMPARE(rows.Finish(images[way]), GraphicsStatus::Ok);
+    }
+    QCOMPARE(images[0].size(), images[1].size());
+    QVERIFY(images[0] == images[1]);
 }
 
 void TestDecoding::crashersReadWithoutCrashing()

@@ -4,6 +4,7 @@
 #include "graphics/decode/ColorManagement.h"
 #include "graphics/decode/ExifOrientation.h"
 #include "graphics/decode/PixelRows.h"
+#include "graphics/decode/ScaledCoefficients.h"
 #include "graphics/decode/WholePictureMemory.h"
 #include "graphics/PixelLimits.h"
 
@@ -311,11 +312,15 @@ struct JpegDecoder::State
     jpeg_progress_mgr progress;
     bool created = false;
     ColorProfile profile;
+    ScaledCoefficients store;
     // Released after libjpeg has freed the coefficients: the decoder dies after its State's owner.
     std::optional<WholePictureMemory> coefficients;
 };
 
-JpegDecoder::JpegDecoder(FilePointer file) : file_(std::move(file)), state_(std::make_unique<State>())
+JpegDecoder::JpegDecoder(FilePointer file, Coefficients coefficients)
+    : file_(std::move(file)),
+      coefficients_(coefficients),
+      state_(std::make_unique<State>())
 {
     std::memset(&state_->info, 0, sizeof state_->info);
     std::memset(&state_->progress, 0, sizeof state_->progress);
@@ -382,16 +387,22 @@ GraphicsStatus JpegDecoder::Decode(PixelRows &rows)
     info->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
     info->mem->max_memory_to_use = MaxJpegMemory;
     // A picture in several scans, progressive or a scan per component, is held whole as
-    // coefficients before any row comes out: libjpeg allocates them as decoding starts.
+    // coefficients before any row comes out: allocated as decoding starts, and only as far as
+    // the output scale reads them.
     if (jpeg_has_multiple_scans(info)) {
-        const qint64 coefficients = CoefficientBytes(info);
-        if (!IsBitmapSizeAllowed(stored.width(), stored.height()) || coefficients > MaxJpegMemory) {
+        if (!IsBitmapSizeAllowed(stored.width(), stored.height()) || CoefficientBytes(info) > MaxJpegMemory) {
             return Fail(GraphicsStatus::PictureTooLarge,
                         QStringLiteral("%1 x %2 in several scans, too large to be held whole")
                             .arg(stored.width())
                             .arg(stored.height()));
         }
-        s.coefficients.emplace(coefficients);
+        if (coefficients_ == Coefficients::AsRead) {
+            jpeg_calc_output_dimensions(info);
+            s.coefficients.emplace(ScaledCoefficients::Bytes(info));
+            s.store.Install(info);
+        } else {
+            s.coefficients.emplace(CoefficientBytes(info));
+        }
     }
     // At 1/8 a progressive picture is decoded only up to its DC values; the other scales decode nearly all.
     info->buffered_image = info->progressive_mode && info->scale_num == 1;

@@ -11,7 +11,12 @@
 class JpegDecoder : public PictureDecoder
 {
 public:
-    explicit JpegDecoder(FilePointer file);
+    // How a picture in several scans holds its coefficients: as far as the
+    // output scale reads them, or every one as libjpeg itself does, which
+    // gives the same pixels and is there to show that it does.
+    enum class Coefficients { AsRead, All };
+
+    explicit JpegDecoder(FilePointer file, Coefficients coefficients = Coefficients::AsRead);
     ~JpegDecoder() override;
 
     GraphicsStatus ReadHeader(PictureHeader &header) override;
@@ -21,5 +26,6 @@ private:
     struct State;
 
     FilePointer file_;
+    Coefficients coefficients_;
     std::unique_ptr<State> state_;
 };
