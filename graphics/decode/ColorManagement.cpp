@@ -4,6 +4,7 @@
 #include <lcms2.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -122,7 +123,9 @@ ColorConverter::ColorConverter(RowFormat format, const ColorProfile &profile) : 
         return;
     SilenceLcms();
     cmsHPROFILE source = profile.Handle();
-    const cmsColorSpaceSignature space = cmsGetColorSpace(source);
+    // The header's colour space as the file has it: any 32-bit value, most of them no
+    // signature lcms names, so it is never held as lcms's enumeration.
+    const std::uint32_t space = cmsGetColorSpace(source);
     // A profile that does not fit the pixels (an RGB profile on CMYK data, say) is ignored.
     const bool fits = IsCmyk(format) ? space == cmsSigCmykData : (space == cmsSigRgbData || space == cmsSigGrayData);
     if (!fits)
