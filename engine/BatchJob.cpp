@@ -121,6 +121,7 @@ int BatchJob::Run(const QList<BatchEntry> &entries, const CompositionRequest &re
                 } else {
                     outcome.errorLines << ReportedPath(entry.source) + QStringLiteral("在保存时发生错误:.");
                 }
+                composer_.Release();
             }
         }
         if (!finished(outcome))

@@ -90,3 +90,9 @@ bool ImageComposer::Compose(const CompositionRequest &request, SourcePicture &so
     }
     return true;
 }
+
+void ImageComposer::Release()
+{
+    result_ = QImage();
+    picM_.Release();
+}

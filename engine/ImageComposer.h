@@ -47,6 +47,10 @@ public:
 
     // The finished picture of the last composition; null after a failure.
     const QImage &Result() const { return result_; }
+    // Lets the finished picture and the canvas go: once a batch has saved the
+    // picture it needs neither while it waits for the next one, which may be
+    // as large.
+    void Release();
     // The canvas the compositions draw on.
     const Canvas &picM() const { return picM_; }
 

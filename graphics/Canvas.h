@@ -31,6 +31,8 @@ public:
     // same pixels as a white canvas of its size with picture drawn on it, without
     // holding the two. The bitmap is copied only while someone else shares it.
     GraphicsStatus Adopt(QImage picture);
+    // Lets the bitmap go; the next Resize or Adopt makes one again.
+    void Release() { bitmap_ = QImage(); }
 
     // Draws the whole image scaled into rect, blended by its own transparency.
     // A shrink is area-averaged.

@@ -17,5 +17,10 @@ void KeepLargeBlocksForReuse()
 #ifdef __GLIBC__
     mallopt(M_MMAP_THRESHOLD, KeptBytes);
     mallopt(M_TRIM_THRESHOLD, KeptBytes);
+    // One pool of freed blocks for every thread: a picture is decoded on one thread and
+    // written and freed on another, and with a pool per thread the blocks one thread
+    // freed sat unused beside those the next allocated (the corpus's JPEGs at 4000 wide:
+    // a peak of 270 MB against 202 to 218, in the same time).
+    mallopt(M_ARENA_MAX, 1);
 #endif
 }
