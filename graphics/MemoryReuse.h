@@ -2,9 +2,8 @@
 #pragma once
 
 // Keeps freed large blocks with the process, so that the next picture of about
-// the same size reuses pages already mapped. Without it a progressive JPEG's
-// coefficients (tens of megabytes for a photo) are mapped, zeroed by the kernel
-// and unmapped again for every preview, which is nearly half of the time the
-// user waits between selecting a photo and seeing it. Call once, at start,
-// before any thread is started.
+// the same size reuses pages already mapped: a batch at large sizes maps, zeroes
+// and unmaps tens of megabytes a picture otherwise (the corpus's JPEGs at 4000
+// wide: 12 % slower with blocks of 4 MB and more given back). Call once, at
+// start, before any thread is started.
 void KeepLargeBlocksForReuse();

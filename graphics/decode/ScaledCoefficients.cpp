@@ -49,9 +49,10 @@ std::uint64_t NonzeroPlaces(const JCOEF *block)
 }
 
 template <const auto &Positions>
-void StoreRow(const JBLOCKROW blocks, JDIMENSION columns, JCOEF *values, std::uint64_t *nonzero, std::uint64_t dropped)
+void StoreRow(const JBLOCKROW blocks, JDIMENSION columns, JCOEF *values, std::uint64_t *nonzero)
 {
     constexpr int kept = int(sizeof Positions / sizeof Positions[0]);
+    constexpr std::uint64_t dropped = ~Places(Positions, kept);
     for (JDIMENSION column = 0; column < columns; ++column) {
         const JCOEF *block = blocks[column];
         nonzero[column] = NonzeroPlaces(block) & dropped;
@@ -164,7 +165,6 @@ jvirt_barray_ptr ScaledCoefficients::Request(j_common_ptr common, int pool, bool
             array.rows = rows;
             array.maxAccess = maxAccess;
             array.kept = kept;
-            array.dropped = ~Places(kept == DcOnlyCount ? DcOnly : TwoByTwo, kept);
             return reinterpret_cast<jvirt_barray_ptr>(&array);
         }
     }
@@ -206,9 +206,9 @@ void ScaledCoefficients::Store(Array &array, JDIMENSION slot)
     const std::size_t at = std::size_t(array.slotRow[slot]) * array.columns;
     const JBLOCKROW blocks = array.rowBuffers[slot];
     if (array.kept == DcOnlyCount)
-        StoreRow<DcOnly>(blocks, array.columns, array.values + at, array.nonzero + at, array.dropped);
+        StoreRow<DcOnly>(blocks, array.columns, array.values + at, array.nonzero + at);
     else
-        StoreRow<TwoByTwo>(blocks, array.columns, array.values + at * TwoByTwoCount, array.nonzero + at, array.dropped);
+        StoreRow<TwoByTwo>(blocks, array.columns, array.values + at * TwoByTwoCount, array.nonzero + at);
 }
 
 void ScaledCoefficients::Load(Array &array, JDIMENSION slot, JDIMENSION row)

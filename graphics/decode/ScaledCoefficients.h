@@ -39,9 +39,8 @@ private:
         JDIMENSION rows = 0;
         JDIMENSION maxAccess = 0;
         int kept = 0;                     // coefficients kept of each block: 1 or 25
-        std::uint64_t dropped = 0;        // the places not kept, one bit each
         JCOEF *values = nullptr;          // rows * columns * kept
-        std::uint64_t *nonzero = nullptr; // of the dropped places, one word a block
+        std::uint64_t *nonzero = nullptr; // of the places not kept, one word a block
         // maxAccess rows of whole blocks, each holding the row slotRow names or none, and the
         // rows handed out, pointing into them.
         JBLOCKARRAY rowBuffers = nullptr;
